@@ -1,0 +1,6 @@
+#pragma once
+
+#include <functional>
+
+template <typename FuncType>
+using TFunction = std::function<FuncType>;

@@ -1,0 +1,104 @@
+#include "LaunchEngineLoop.h"
+
+#include "HAL/PlatformMisc.h"
+#include "Misc/CommandLine.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
+#include "Misc/StartupJournal.h"
+#include "Modules/ModuleManager.h"
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All)
+
+FEngineLoop GEngineLoop;
+
+FString FProjectChecks::ProjectFileFromCommandLine(const TCHAR* CommandLine)
+{
+	const TArray<FString> Tokens = FParse::Tokens(CommandLine);
+	if (!Tokens.IsEmpty() && !Tokens[0].StartsWith(TEXT("-")) && Tokens[0].EndsWith(TEXT(".uproject")))
+	{
+		return Tokens[0];
+	}
+	return FString();
+}
+
+FString FProjectChecks::ValidateProjectName(const FString& ProjectName, const TCHAR* CommandLine)
+{
+	if (ProjectName.IsEmpty() || ProjectName.Equals(TEXT("None"), ESearchCase::IgnoreCase))
+	{
+		return FString::Printf(TEXT("This executable is bound to one project, but its project name is '%s'"),
+		                       *ProjectName);
+	}
+	const FString ProjectFile = ProjectFileFromCommandLine(CommandLine);
+	if (!ProjectFile.IsEmpty() && !FPaths::GetBaseFilename(ProjectFile).Equals(ProjectName, ESearchCase::IgnoreCase))
+	{
+		return FString::Printf(TEXT("The project file '%s' does not belong to this game, which is '%s'"), *ProjectFile,
+		                       *ProjectName);
+	}
+	return FString();
+}
+
+FString FProjectChecks::ResolveEngineDir(const FString& BaseDir, const FString& ForeignEngineDir)
+{
+	const FString DefaultDir = BaseDir + TEXT("../../../Engine/");
+	if (FPaths::DirectoryExists(DefaultDir + TEXT("Binaries")))
+	{
+		return DefaultDir;
+	}
+	const FString ForeignDir = BaseDir + ForeignEngineDir;
+	if (!ForeignEngineDir.IsEmpty() && FPaths::DirectoryExists(ForeignDir + TEXT("Binaries")))
+	{
+		return ForeignDir;
+	}
+	return FString();
+}
+
+int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
+{
+	checkf(!bPreInitDone, TEXT("The engine was started twice"));
+	SetGameThreadToCurrent();
+	// From here on the engine runs: later registrations are not start-up registrations.
+	FStartupJournal::Close();
+	FCommandLine::Set(CommandLine);
+	if (FParse::Param(CommandLine, TEXT("LogVerbose")))
+	{
+		GLog->SetConsoleVerbosity(ELogVerbosity::Log);
+	}
+
+	const FString ProjectName(GInternalProjectName);
+	const FString NameError = FProjectChecks::ValidateProjectName(ProjectName, CommandLine);
+	if (!NameError.IsEmpty())
+	{
+		FDebug::FatalError(TEXT("%s"), *NameError);
+	}
+
+	FString BaseDir(FPlatformProcess::BaseDir());
+	FParse::Value(CommandLine, TEXT("basedir="), BaseDir);
+	if (!BaseDir.EndsWith(TEXT("/")))
+	{
+		BaseDir += TEXT("/");
+	}
+	const FString EngineDir = FProjectChecks::ResolveEngineDir(BaseDir, GForeignEngineDir);
+	if (EngineDir.IsEmpty())
+	{
+		FDebug::FatalError(TEXT("No engine directory with binaries at '%s../../../Engine/' or at '%s%s'"), *BaseDir,
+		                   *BaseDir, GForeignEngineDir);
+	}
+	FPaths::SetEngineDir(FPaths::ConvertRelativePathToFull(EngineDir));
+	const FString ProjectFile = FProjectChecks::ProjectFileFromCommandLine(CommandLine);
+	const FString ProjectDir =
+	    ProjectFile.IsEmpty()
+	        ? BaseDir + TEXT("../../")
+	        : ProjectFile.Left(ProjectFile.Find(TEXT("/"), ESearchCase::CaseSensitive, ESearchDir::FromEnd) + 1);
+	FPaths::SetProjectDir(FPaths::ConvertRelativePathToFull(ProjectDir.IsEmpty() ? FString(TEXT("./")) : ProjectDir));
+
+	FConfigCacheIni::InitializeConfigSystem();
+	ProcessNewlyLoadedUObjects();
+
+	if (!FModuleManager::Get().LoadModule(FName(ProjectName)))
+	{
+		FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ProjectName);
+	}
+	bPreInitDone = true;
+	return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+/**
+ * The engine's start-up, main loop and shut-down, on the game thread. The game executable's entry
+ * point and the test suites drive it the same way: PreInit, Init, Tick..., Exit.
+ */
+class FEngineLoop
+{
+public:
+	/**
+	 * Reads the command line, checks the project name, finds the engine and project directories,
+	 * loads the configuration, registers every compiled-in type and loads the project's modules.
+	 * A wrong project name or a missing engine directory is a fatal error with its own message.
+	 */
+	int32 PreInit(const TCHAR* CommandLine);
+	bool IsPreInitDone() const { return bPreInitDone; }
+
+private:
+	bool bPreInitDone = false;
+};
+
+extern FEngineLoop GEngineLoop;
+
+/** Checks of the project's identity at start-up; each returns an error text, or empty when all is well. */
+struct FProjectChecks
+{
+	/**
+	 * The name must be non-empty and other than "None"; a project file named on the command line
+	 * (its first token ending in ".uproject") must bear the same name.
+	 */
+	static FString ValidateProjectName(const FString& ProjectName, const TCHAR* CommandLine);
+	/**
+	 * The engine directory: BaseDir + "../../../Engine/" when that has a "Binaries" folder, else
+	 * BaseDir + ForeignEngineDir when that has one. Empty when neither has.
+	 */
+	static FString ResolveEngineDir(const FString& BaseDir, const FString& ForeignEngineDir);
+	/** The project file named on the command line, or empty. */
+	static FString ProjectFileFromCommandLine(const TCHAR* CommandLine);
+};
