@@ -10,6 +10,7 @@ struct FUtf8Case
 	const char* Name;
 	std::string Bytes;
 	std::u16string Expected;
+	friend void PrintTo(const FUtf8Case& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class Utf8ToTcharTest : public testing::TestWithParam<FUtf8Case>

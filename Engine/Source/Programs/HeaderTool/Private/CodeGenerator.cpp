@@ -280,10 +280,14 @@ const char* GenFlagsName(EPropertyKind Kind)
 	}
 }
 
+std::string DelegateSignatureFunction(const std::string& ModuleName, const std::string& DelegateName)
+{
+	return "Z_Construct_UDelegateFunction_" + ModuleName + "_" + Unprefixed(DelegateName) + "__DelegateSignature";
+}
+
 std::string DelegateSignatureFunction(const FModuleInfo& Module, const std::string& DelegateName)
 {
-	return "Z_Construct_UDelegateFunction_" + Module.ModuleName + "_" + Unprefixed(DelegateName) +
-	       "__DelegateSignature";
+	return DelegateSignatureFunction(Module.ModuleName, DelegateName);
 }
 
 std::string PackageAccessor(const FModuleInfo& Module)
@@ -313,7 +317,7 @@ std::string PropertyParams(const FModuleInfo& Module, const std::string& Contain
 			EnumFunc = "&StaticEnum<" + Type.InnerType + ">";
 			break;
 		case EPropertyKind::MulticastDelegate:
-			SignatureFunc = "&" + DelegateSignatureFunction(Module, Type.InnerType);
+			SignatureFunc = "&" + DelegateSignatureFunction(Property.DelegateModule, Type.InnerType);
 			break;
 		default:
 			break;
@@ -865,13 +869,32 @@ std::string GenerateModuleSource(const std::vector<FHeader>& Headers, const FMod
 		Out << "UClass* Z_Construct_UClass_" << Class << "_NoRegister();\n";
 	}
 	std::vector<const FDelegateDecl*> Delegates;
+	std::vector<std::string> SignatureFunctions;
 	for (const FHeader& Header : Headers)
 	{
 		for (const FDelegateDecl& Delegate : Header.Delegates)
 		{
 			Delegates.push_back(&Delegate);
-			Out << "UFunction* " << DelegateSignatureFunction(Module, Delegate.Name) << "();\n";
+			SignatureFunctions.push_back(DelegateSignatureFunction(Module, Delegate.Name));
 		}
+		for (const FClassDecl& Class : Header.Classes)
+		{
+			for (const FPropertyDecl& Property : Class.Properties)
+			{
+				if (Property.Type.Kind == EPropertyKind::MulticastDelegate)
+				{
+					SignatureFunctions.push_back(
+					    DelegateSignatureFunction(Property.DelegateModule, Property.Type.InnerType));
+				}
+			}
+		}
+	}
+	std::sort(SignatureFunctions.begin(), SignatureFunctions.end());
+	SignatureFunctions.erase(std::unique(SignatureFunctions.begin(), SignatureFunctions.end()),
+	                         SignatureFunctions.end());
+	for (const std::string& Function : SignatureFunctions)
+	{
+		Out << "UFunction* " << Function << "();\n";
 	}
 	Out << "static FPackageRegistrationInfo Z_Registration_Info_UPackage_" << Module.ModuleName << ";\n\n";
 

@@ -50,6 +50,8 @@ struct FTypeInfo
 
 struct FPropertyDecl
 {
+	/** For delegate-typed properties: the module that declares the delegate. */
+	std::string DelegateModule;
 	std::string Name;
 	/** The declared type's tokens, resolved into Type once every header is read. */
 	std::vector<std::string> RawType;
@@ -137,9 +139,12 @@ struct FTypeTable
 	std::vector<std::string> EnumNames;
 	std::vector<std::string> EnumUnderlyingTypes;
 	std::vector<std::string> DelegateNames;
+	/** The module that declares each delegate (its signature's construction function carries the name). */
+	std::vector<std::string> DelegateModules;
 	bool IsEnum(const std::string& Name) const;
 	std::string EnumUnderlyingType(const std::string& Name) const;
 	bool IsDelegate(const std::string& Name) const;
+	std::string DelegateModule(const std::string& Name) const;
 };
 
 /** Reads one header's reflected declarations. */

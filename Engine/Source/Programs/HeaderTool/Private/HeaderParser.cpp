@@ -931,6 +931,12 @@ bool FTypeTable::IsDelegate(const std::string& Name) const
 	return std::find(DelegateNames.begin(), DelegateNames.end(), Name) != DelegateNames.end();
 }
 
+std::string FTypeTable::DelegateModule(const std::string& Name) const
+{
+	const auto It = std::find(DelegateNames.begin(), DelegateNames.end(), Name);
+	return It == DelegateNames.end() ? std::string() : DelegateModules[static_cast<size_t>(It - DelegateNames.begin())];
+}
+
 FHeader ParseHeader(const std::string& Path, const std::string& RelativePath, const std::string& Text)
 {
 	FHeader Header;
@@ -956,6 +962,10 @@ void ResolveTypes(FHeader& Header, const FTypeTable& Types)
 	auto ResolveProperty = [&](FPropertyDecl& Property)
 	{
 		Property.Type = ResolveType(Property.RawType, Types, Header.Path, Property.Line);
+		if (Property.Type.Kind == EPropertyKind::MulticastDelegate)
+		{
+			Property.DelegateModule = Types.DelegateModule(Property.Type.InnerType);
+		}
 	};
 	for (FClassDecl& Class : Header.Classes)
 	{

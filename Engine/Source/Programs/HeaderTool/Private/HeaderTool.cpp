@@ -65,6 +65,8 @@ int main(int ArgC, char** ArgV)
 	std::filesystem::path Root;
 	std::filesystem::path Output;
 	std::vector<std::filesystem::path> Inputs;
+	// Headers of modules this one depends on: read for the types they declare, generated elsewhere.
+	std::vector<std::pair<std::string, std::filesystem::path>> Dependencies;
 	for (int Index = 1; Index < ArgC; ++Index)
 	{
 		const std::string Arg = ArgV[Index];
@@ -93,6 +95,16 @@ int main(int ArgC, char** ArgV)
 			else if (Arg == "--output")
 			{
 				Output = Value();
+			}
+			else if (Arg == "--dependency")
+			{
+				const std::string Spec = Value();
+				const size_t Equals = Spec.find('=');
+				if (Equals == std::string::npos)
+				{
+					throw std::runtime_error("--dependency takes <Module>=<header>");
+				}
+				Dependencies.emplace_back(Spec.substr(0, Equals), Spec.substr(Equals + 1));
 			}
 			else if (Arg.rfind("--", 0) == 0)
 			{
@@ -130,7 +142,7 @@ int main(int ArgC, char** ArgV)
 			                                              : A.RelativePath < B.RelativePath;
 		          });
 		HeaderTool::FTypeTable Types;
-		for (const HeaderTool::FHeader& Header : Headers)
+		auto AddTypes = [&Types](const HeaderTool::FHeader& Header, const std::string& ModuleName)
 		{
 			for (const HeaderTool::FEnumDecl& Enum : Header.Enums)
 			{
@@ -140,7 +152,18 @@ int main(int ArgC, char** ArgV)
 			for (const HeaderTool::FDelegateDecl& Delegate : Header.Delegates)
 			{
 				Types.DelegateNames.push_back(Delegate.Name);
+				Types.DelegateModules.push_back(ModuleName);
 			}
+		};
+		for (const HeaderTool::FHeader& Header : Headers)
+		{
+			AddTypes(Header, Module.ModuleName);
+		}
+		for (const auto& [DependencyModule, DependencyHeader] : Dependencies)
+		{
+			AddTypes(HeaderTool::ParseHeader(DependencyHeader.generic_string(), DependencyHeader.filename().string(),
+			                                 ReadFile(DependencyHeader)),
+			         DependencyModule);
 		}
 		std::vector<std::string> Includes;
 		for (HeaderTool::FHeader& Header : Headers)

@@ -112,8 +112,9 @@ namespace
 {
 std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>& DeferredCppStructOps()
 {
-	static std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*> Ops;
-	return Ops;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Ops = new std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>();
+	return *Ops;
 }
 } // namespace
 

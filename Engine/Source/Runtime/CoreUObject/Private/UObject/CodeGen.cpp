@@ -18,8 +18,9 @@ FName NameFromUTF8(const char* Text)
 
 std::unordered_map<const UPackage*, TArray<UObject*>>& TopLevelObjects()
 {
-	static std::unordered_map<const UPackage*, TArray<UObject*>> Objects;
-	return Objects;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Objects = new std::unordered_map<const UPackage*, TArray<UObject*>>();
+	return *Objects;
 }
 
 void AddParameters(UStruct* Owner, const UECodeGen_Private::FPropertyParams* const* Properties, int32 Num)

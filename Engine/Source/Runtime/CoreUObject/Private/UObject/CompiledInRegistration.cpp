@@ -24,29 +24,33 @@ struct FPendingRegistration
 
 std::vector<FPendingRegistration>& PendingRegistrations()
 {
-	static std::vector<FPendingRegistration> Pending;
-	return Pending;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Pending = new std::vector<FPendingRegistration>();
+	return *Pending;
 }
 
 /** Classes made before their package existed, with the package name each belongs to. */
 std::vector<std::pair<UClass*, FString>>& PendingClassOuters()
 {
-	static std::vector<std::pair<UClass*, FString>> Pending;
-	return Pending;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Pending = new std::vector<std::pair<UClass*, FString>>();
+	return *Pending;
 }
 
 /** Class construction functions by class, so a class can complete its super class first. */
 std::unordered_map<const UClass*, UClass* (*)()>& ClassConstructors()
 {
-	static std::unordered_map<const UClass*, UClass* (*)()> Constructors;
-	return Constructors;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Constructors = new std::unordered_map<const UClass*, UClass* (*)()>();
+	return *Constructors;
 }
 
 /** Class objects made before UClass's own class object existed. */
 std::vector<UClass*>& ClassesWithoutClass()
 {
-	static std::vector<UClass*> Classes;
-	return Classes;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Classes = new std::vector<UClass*>();
+	return *Classes;
 }
 
 bool GCompiledInTypesRegistered = false;

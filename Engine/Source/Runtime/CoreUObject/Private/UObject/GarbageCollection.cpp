@@ -15,8 +15,9 @@ namespace
 {
 std::vector<FGCObject*>& Referencers()
 {
-	static std::vector<FGCObject*> List;
-	return List;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* List = new std::vector<FGCObject*>();
+	return *List;
 }
 
 class FReachabilityCollector final : public FReferenceCollector

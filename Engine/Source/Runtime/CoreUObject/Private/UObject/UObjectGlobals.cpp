@@ -33,26 +33,30 @@ struct FOuterNameKeyHash
 
 std::unordered_map<FOuterNameKey, UObject*, FOuterNameKeyHash>& HashByOuterAndName()
 {
-	static std::unordered_map<FOuterNameKey, UObject*, FOuterNameKeyHash> Hash;
-	return Hash;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Hash = new std::unordered_map<FOuterNameKey, UObject*, FOuterNameKeyHash>();
+	return *Hash;
 }
 
 std::unordered_multimap<const UObject*, UObject*>& HashByOuter()
 {
-	static std::unordered_multimap<const UObject*, UObject*> Hash;
-	return Hash;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Hash = new std::unordered_multimap<const UObject*, UObject*>();
+	return *Hash;
 }
 
 std::map<FString, FPackageLoader>& PackageLoaders()
 {
-	static std::map<FString, FPackageLoader> Loaders;
-	return Loaders;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Loaders = new std::map<FString, FPackageLoader>();
+	return *Loaders;
 }
 
 std::unordered_map<const UClass*, int32>& UniqueNameCounters()
 {
-	static std::unordered_map<const UClass*, int32> Counters;
-	return Counters;
+	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	static auto* Counters = new std::unordered_map<const UClass*, int32>();
+	return *Counters;
 }
 
 /** Constructs the properties a Blueprint class added and copies the defaults of the archetype. */

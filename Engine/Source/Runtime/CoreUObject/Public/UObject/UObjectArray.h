@@ -34,8 +34,9 @@ public:
 	COREUOBJECT_API int32 GetObjectCount() const;
 
 private:
-	std::vector<FUObjectItem> Items;
-	std::vector<int32> FreeIndices;
+	// Never freed: objects stay reachable (and valid) while static destructors run at exit.
+	std::vector<FUObjectItem>& Items = *new std::vector<FUObjectItem>();
+	std::vector<int32>& FreeIndices = *new std::vector<int32>();
 	int32 NextSerialNumber = 1;
 	int32 LiveCount = 0;
 };

@@ -161,6 +161,10 @@ public:                                                                         
 		}                                                                                                              \
 		return Class;                                                                                                  \
 	}                                                                                                                  \
+	UClass* Z_Construct_UClass_##TClass##_NoRegister()                                                                 \
+	{                                                                                                                  \
+		return TClass::StaticClass();                                                                                  \
+	}                                                                                                                  \
 	static UClass* Z_Construct_UClass_##TClass()                                                                       \
 	{                                                                                                                  \
 		static UClass* Constructed = nullptr;                                                                          \
