@@ -1,5 +1,6 @@
 #include "LaunchEngineLoop.h"
 
+#include "Containers/Ticker.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
@@ -100,5 +101,19 @@ int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 		FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ProjectName);
 	}
 	bPreInitDone = true;
+	LastTickTime = FPlatformTime::Seconds();
 	return 0;
+}
+
+void FEngineLoop::Tick()
+{
+	const double Now = FPlatformTime::Seconds();
+	const float DeltaTime = static_cast<float>(Now - LastTickTime);
+	LastTickTime = Now;
+	FTSTicker::GetCoreTicker().Tick(DeltaTime);
+}
+
+void FEngineLoop::Exit()
+{
+	FModuleManager::Get().UnloadModulesAtShutdown();
 }

@@ -17,8 +17,14 @@ public:
 	int32 PreInit(const TCHAR* CommandLine);
 	bool IsPreInitDone() const { return bPreInitDone; }
 
+	/** One frame: the time since the last frame goes to the core ticker (HTTP completions among its work). */
+	void Tick();
+	/** Shuts the engine down: modules are shut down and unloaded, the last loaded first. */
+	void Exit();
+
 private:
 	bool bPreInitDone = false;
+	double LastTickTime = 0.0;
 };
 
 extern FEngineLoop GEngineLoop;

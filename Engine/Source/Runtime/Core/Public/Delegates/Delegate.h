@@ -450,6 +450,7 @@ private:
 #define DECLARE_DELEGATE_TwoParams(DelegateName, P1, P2) FUNC_DECLARE_DELEGATE(DelegateName, void(P1, P2))
 #define DECLARE_DELEGATE_ThreeParams(DelegateName, P1, P2, P3) FUNC_DECLARE_DELEGATE(DelegateName, void(P1, P2, P3))
 #define DECLARE_DELEGATE_RetVal(RetType, DelegateName) FUNC_DECLARE_DELEGATE(DelegateName, RetType())
+#define DECLARE_DELEGATE_RetVal_OneParam(RetType, DelegateName, P1) FUNC_DECLARE_DELEGATE(DelegateName, RetType(P1))
 #define DECLARE_TS_DELEGATE_ThreeParams(DelegateName, P1, P2, P3)                                                      \
 	FUNC_DECLARE_TS_DELEGATE(DelegateName, void(P1, P2, P3))
 #define DECLARE_MULTICAST_DELEGATE(DelegateName) FUNC_DECLARE_MULTICAST_DELEGATE(DelegateName, void())
