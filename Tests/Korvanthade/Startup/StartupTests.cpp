@@ -52,6 +52,7 @@ TArray<FString> ModuleJournal()
 TEST(StaticInitialisation, QueuesTheModulesTypesThenNamesTheTargetThenRegistersTheModule)
 {
 	const TArray<FString> Expected = {
+	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[UHTTPHelper] structs=[] enums=[]"),
 	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[] "
 	         "structs=[LoginRequest,PlayerOnlineProfile,GenericResponse,OnlineSavegame,OnlineSavegameResponse] "
 	         "enums=[]"),

@@ -1,0 +1,143 @@
+#include "Curl/CurlHttpThread.h"
+
+#include "Curl/CurlHttpRequest.h"
+
+#include <pthread.h>
+
+namespace
+{
+/** Longest sleep when nothing happens; curl wakes sooner for its own timers and we wake it for new work. */
+constexpr int IdleWaitMilliseconds = 1000;
+} // namespace
+
+FCurlHttpThread::~FCurlHttpThread()
+{
+	Stop();
+}
+
+bool FCurlHttpThread::Start()
+{
+	Multi = curl_multi_init();
+	if (!Multi)
+	{
+		return false;
+	}
+	bStopping = false;
+	Thread = std::thread([this]() { Run(); });
+	return true;
+}
+
+void FCurlHttpThread::Stop()
+{
+	if (!Thread.joinable())
+	{
+		return;
+	}
+	bStopping = true;
+	curl_multi_wakeup(Multi);
+	Thread.join();
+	curl_multi_cleanup(Multi);
+	Multi = nullptr;
+	std::lock_guard Lock(Mutex);
+	Incoming.clear();
+	Finished.clear();
+}
+
+void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request)
+{
+	bool bWasIdle = false;
+	{
+		std::lock_guard Lock(Mutex);
+		bWasIdle = Incoming.empty();
+		Incoming.push_back(Request);
+	}
+	// One wake-up covers a burst: the thread takes everything queued when it wakes.
+	if (bWasIdle)
+	{
+		curl_multi_wakeup(Multi);
+	}
+}
+
+void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
+{
+	std::lock_guard Lock(Mutex);
+	if (!Finished.empty())
+	{
+		OutFinished.insert(OutFinished.end(), Finished.begin(), Finished.end());
+		Finished.clear();
+	}
+}
+
+void FCurlHttpThread::Run()
+{
+	pthread_setname_np(pthread_self(), "HttpManager");
+	std::vector<FCurlHttpRequest*> Starting;
+	std::vector<FCurlHttpRequest*> Ended;
+	while (!bStopping)
+	{
+		const int32 MaxConnections = PendingMaxConnections.exchange(-1);
+		if (MaxConnections >= 0)
+		{
+			curl_multi_setopt(Multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(MaxConnections));
+		}
+		{
+			std::lock_guard Lock(Mutex);
+			Starting.swap(Incoming);
+		}
+		StartTransfers(Starting, Ended);
+		int StillRunning = 0;
+		curl_multi_perform(Multi, &StillRunning);
+		CollectEndedTransfers(Ended);
+		if (!Ended.empty())
+		{
+			std::lock_guard Lock(Mutex);
+			Finished.insert(Finished.end(), Ended.begin(), Ended.end());
+			Ended.clear();
+		}
+		curl_multi_poll(Multi, nullptr, 0, IdleWaitMilliseconds, nullptr);
+	}
+	// Shutting down: the transfers end here, whatever the servers do; nobody hears of them again.
+	for (FCurlHttpRequest* Request : Running)
+	{
+		curl_multi_remove_handle(Multi, Request->GetEasyHandle());
+	}
+	Running.clear();
+}
+
+void FCurlHttpThread::StartTransfers(std::vector<FCurlHttpRequest*>& Starting, std::vector<FCurlHttpRequest*>& Ended)
+{
+	for (FCurlHttpRequest* Request : Starting)
+	{
+		if (curl_multi_add_handle(Multi, Request->GetEasyHandle()) == CURLM_OK)
+		{
+			Running.insert(Request);
+		}
+		else
+		{
+			Request->OnTransferDone(CURLE_FAILED_INIT);
+			Ended.push_back(Request);
+		}
+	}
+	Starting.clear();
+}
+
+void FCurlHttpThread::CollectEndedTransfers(std::vector<FCurlHttpRequest*>& Ended)
+{
+	int Left = 0;
+	while (CURLMsg* Message = curl_multi_info_read(Multi, &Left))
+	{
+		if (Message->msg != CURLMSG_DONE)
+		{
+			continue;
+		}
+		FCurlHttpRequest* Request = nullptr;
+		curl_easy_getinfo(Message->easy_handle, CURLINFO_PRIVATE, &Request);
+		const CURLcode Result = Message->data.result;
+		curl_multi_remove_handle(Multi, Message->easy_handle);
+		if (Request && Running.erase(Request) > 0)
+		{
+			Request->OnTransferDone(Result);
+			Ended.push_back(Request);
+		}
+	}
+}

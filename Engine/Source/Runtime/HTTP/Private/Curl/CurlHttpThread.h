@@ -1,0 +1,55 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+class FCurlHttpRequest;
+
+/**
+ * The engine's HTTP thread: one long-lived curl multi handle that runs every transfer, so that
+ * connections and name look-ups are shared and reused between requests. The game thread hands
+ * requests in and takes finished ones out; neither call waits for the network.
+ */
+class FCurlHttpThread
+{
+public:
+	FCurlHttpThread() = default;
+	~FCurlHttpThread();
+	FCurlHttpThread(const FCurlHttpThread&) = delete;
+	FCurlHttpThread& operator=(const FCurlHttpThread&) = delete;
+
+	bool Start();
+	/** Ends every transfer at once (the requests are abandoned, not finished) and joins the thread. */
+	void Stop();
+
+	/** Hands over a request whose transfer is set up; the caller keeps it alive until it comes back out. */
+	void AddRequest(FCurlHttpRequest* Request);
+	/** Appends the requests whose transfers ended since the last call, in the order they ended. */
+	void TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished);
+	/** Takes effect on the HTTP thread's next round; 0 for no limit. */
+	void SetMaxConnectionsPerServer(int32 MaxConnections) { PendingMaxConnections = MaxConnections; }
+
+private:
+	void Run();
+	void StartTransfers(std::vector<FCurlHttpRequest*>& Starting, std::vector<FCurlHttpRequest*>& Ended);
+	void CollectEndedTransfers(std::vector<FCurlHttpRequest*>& Ended);
+
+	CURLM* Multi = nullptr;
+	std::thread Thread;
+	std::atomic<bool> bStopping{false};
+	std::atomic<int32> PendingMaxConnections{-1};
+
+	std::mutex Mutex;
+	std::vector<FCurlHttpRequest*> Incoming;
+	std::vector<FCurlHttpRequest*> Finished;
+
+	/** Transfers in the multi handle; the HTTP thread's alone. */
+	std::unordered_set<FCurlHttpRequest*> Running;
+};

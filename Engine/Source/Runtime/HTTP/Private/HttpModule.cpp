@@ -1,0 +1,112 @@
+#include "HttpModule.h"
+
+#include "Curl/CurlHttpRequest.h"
+#include "HttpManager.h"
+#include "HttpUrl.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Modules/ModuleManager.h"
+#include "NullHttpRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+IMPLEMENT_MODULE(FHttpModule, HTTP)
+
+namespace
+{
+const TCHAR* const HttpSection = TEXT("HTTP");
+} // namespace
+
+FHttpModule::FHttpModule() = default;
+
+FHttpModule::~FHttpModule() = default;
+
+FHttpModule& FHttpModule::Get()
+{
+	return FModuleManager::LoadModuleChecked<FHttpModule>(FName(TEXT("HTTP")));
+}
+
+void FHttpModule::StartupModule()
+{
+	curl_global_init(CURL_GLOBAL_ALL);
+	HttpManager = std::make_unique<FHttpManager>();
+	if (!HttpManager->Initialize())
+	{
+		UE_LOG(LogHttp, Error, TEXT("The HTTP thread could not be started; every request will be refused"));
+		HttpManager.reset();
+	}
+	UpdateConfigs();
+}
+
+void FHttpModule::ShutdownModule()
+{
+	if (HttpManager)
+	{
+		HttpManager->Shutdown();
+		HttpManager.reset();
+	}
+	curl_global_cleanup();
+}
+
+void FHttpModule::UpdateConfigs()
+{
+	FSettings Read;
+	GConfig->GetBool(HttpSection, TEXT("bEnableHttp"), Read.bEnableHttp, GEngineIni);
+	GConfig->GetBool(HttpSection, TEXT("bUseNullHttp"), Read.bUseNullHttp, GEngineIni);
+	GConfig->GetFloat(HttpSection, TEXT("HttpTimeout"), Read.HttpTimeout, GEngineIni);
+	GConfig->GetFloat(HttpSection, TEXT("HttpConnectionTimeout"), Read.HttpConnectionTimeout, GEngineIni);
+	GConfig->GetInt(HttpSection, TEXT("HttpMaxConnectionsPerServer"), Read.HttpMaxConnectionsPerServer, GEngineIni);
+	GConfig->GetFloat(HttpSection, TEXT("HttpMaxDeliveryTimePerTick"), Read.HttpMaxDeliveryTimePerTick, GEngineIni);
+	GConfig->GetArray(HttpSection, TEXT("AllowedDomains"), Read.AllowedDomains, GEngineIni);
+	Read.AllowedDomains.RemoveAll([](const FString& Domain) { return Domain.TrimStartAndEnd().IsEmpty(); });
+	Read.HttpTimeout = std::max(Read.HttpTimeout, 0.0f);
+	Read.HttpConnectionTimeout = std::max(Read.HttpConnectionTimeout, 0.0f);
+	Read.HttpMaxConnectionsPerServer = std::max(Read.HttpMaxConnectionsPerServer, 0);
+	Read.HttpMaxDeliveryTimePerTick = std::max(Read.HttpMaxDeliveryTimePerTick, 0.0f);
+	// Without a running manager nothing could ever complete: refuse every start instead.
+	Read.bEnableHttp = Read.bEnableHttp && HttpManager != nullptr;
+	Settings = Read;
+	if (HttpManager)
+	{
+		HttpManager->SetMaxConnectionsPerServer(Settings.HttpMaxConnectionsPerServer);
+		HttpManager->SetMaxDeliveryTimePerTick(Settings.HttpMaxDeliveryTimePerTick);
+	}
+}
+
+FHttpRequestRef FHttpModule::CreateRequest()
+{
+	if (Settings.bUseNullHttp)
+	{
+		return MakeShared<FNullHttpRequest, ESPMode::ThreadSafe>();
+	}
+	return MakeShared<FCurlHttpRequest, ESPMode::ThreadSafe>();
+}
+
+FHttpManager& FHttpModule::GetHttpManager()
+{
+	checkf(HttpManager, TEXT("The HTTP module has no manager: it is not started or already shut down"));
+	return *HttpManager;
+}
+
+bool FHttpModule::IsURLAllowed(const FString& URL) const
+{
+	if (Settings.AllowedDomains.IsEmpty())
+	{
+		return true;
+	}
+	FString Scheme;
+	FString Host;
+	if (!HttpUrl::ParseHttpUrl(URL, Scheme, Host))
+	{
+		return false;
+	}
+	for (const FString& Domain : Settings.AllowedDomains)
+	{
+		if (HttpUrl::IsHostInDomain(Host, Domain.TrimStartAndEnd()))
+		{
+			return true;
+		}
+	}
+	return false;
+}

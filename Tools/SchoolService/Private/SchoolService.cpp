@@ -1,0 +1,311 @@
+#include "SchoolService.h"
+
+#include "FormFields.h"
+#include "SchoolDirectory.h"
+#include "SelfSignedCertificate.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+const char* const Operations[] = {"/login", "/logout", "/loadscore", "/sendscore"};
+
+/** Entries the server library adds to a request's headers itself; the client never sent them. */
+bool IsServerAddedHeader(const std::string& Name)
+{
+	return Name == "REMOTE_ADDR" || Name == "REMOTE_PORT" || Name == "LOCAL_ADDR" || Name == "LOCAL_PORT";
+}
+
+bool EqualsIgnoringCase(const std::string& A, const std::string& B)
+{
+	return A.size() == B.size() &&
+	       std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower(X) == std::tolower(Y); });
+}
+} // namespace
+
+std::string FRecordedRequest::GetHeader(const std::string& Name) const
+{
+	for (const auto& [HeaderName, Value] : Headers)
+	{
+		if (EqualsIgnoringCase(HeaderName, Name))
+		{
+			return Value;
+		}
+	}
+	return std::string();
+}
+
+bool FRecordedRequest::HasHeader(const std::string& Name) const
+{
+	return std::any_of(Headers.begin(), Headers.end(),
+	                   [&](const auto& Header) { return EqualsIgnoringCase(Header.first, Name); });
+}
+
+FSchoolService::FSchoolService(FSchoolServiceOptions InOptions)
+    : Options(std::move(InOptions))
+{
+	if (Options.Pupils.empty())
+	{
+		Options.Pupils = SamplePupils();
+	}
+	Directory = std::make_unique<FSchoolDirectory>(Options.ServiceKey, Options.Pupils);
+}
+
+FSchoolService::~FSchoolService()
+{
+	Stop();
+}
+
+bool FSchoolService::Start()
+{
+	if (Options.bTls)
+	{
+		const FSelfSignedCertificate Certificate;
+		if (!Certificate.IsValid())
+		{
+			Error = "the self-signed certificate could not be made";
+			return false;
+		}
+		// The server takes its own references to the certificate and the key.
+		Server = std::make_unique<httplib::SSLServer>(Certificate.GetCertificate(), Certificate.GetKey());
+	}
+	else
+	{
+		Server = std::make_unique<httplib::Server>();
+	}
+	if (!Server->is_valid())
+	{
+		Error = "the server could not be set up";
+		return false;
+	}
+	const size_t Workers = static_cast<size_t>(std::max(Options.WorkerCount, 1));
+	Server->new_task_queue = [Workers]()
+	{
+		return new httplib::ThreadPool(Workers);
+	};
+	Server->set_keep_alive_max_count(100000);
+	Server->set_keep_alive_timeout(Options.KeepAliveSeconds);
+	Server->set_socket_options(
+	    [this](socket_t Socket)
+	    {
+		    const int Yes = 1;
+		    setsockopt(Socket, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof(Yes));
+		    ListenSocket = Socket;
+	    });
+
+	const auto Route = [this](const httplib::Request& Request, httplib::Response& Response)
+	{
+		Handle(Request.path, Request, Response);
+	};
+	Server->Get(".*", Route);
+	Server->Post(".*", Route);
+	Server->Put(".*", Route);
+	Server->Patch(".*", Route);
+	Server->Delete(".*", Route);
+	Server->Options(".*", Route);
+
+	Port = Server->bind_to_any_port("127.0.0.1");
+	if (Port <= 0)
+	{
+		Error = "no port on 127.0.0.1 could be bound";
+		return false;
+	}
+	// The library listens with a backlog of 5; a burst of connections would wait for SYN retries.
+	if (ListenSocket >= 0)
+	{
+		::listen(ListenSocket, SOMAXCONN);
+	}
+	ListenThread = std::thread([this]() { Server->listen_after_bind(); });
+	return true;
+}
+
+void FSchoolService::Stop()
+{
+	{
+		std::lock_guard Lock(Mutex);
+		bStopping = true;
+	}
+	StopSignal.notify_all();
+	if (Server)
+	{
+		Server->stop();
+	}
+	if (ListenThread.joinable())
+	{
+		ListenThread.join();
+	}
+}
+
+std::string FSchoolService::GetUrl(const std::string& Path) const
+{
+	return std::string(Options.bTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port) + Path;
+}
+
+void FSchoolService::ScriptReply(const std::string& Path, const FScriptedReply& Reply)
+{
+	std::lock_guard Lock(Mutex);
+	Scripts.emplace_back(Path, Reply);
+}
+
+void FSchoolService::ClearScripts()
+{
+	std::lock_guard Lock(Mutex);
+	Scripts.clear();
+}
+
+std::vector<FRecordedRequest> FSchoolService::GetRequests() const
+{
+	std::lock_guard Lock(Mutex);
+	return Requests;
+}
+
+size_t FSchoolService::GetRequestCount() const
+{
+	std::lock_guard Lock(Mutex);
+	return Requests.size();
+}
+
+void FSchoolService::ClearRequests()
+{
+	std::lock_guard Lock(Mutex);
+	Requests.clear();
+	MaxConcurrentRequests = ConcurrentRequests;
+}
+
+int FSchoolService::GetMaxConcurrentRequests() const
+{
+	std::lock_guard Lock(Mutex);
+	return MaxConcurrentRequests;
+}
+
+bool FSchoolService::FindSavedProgress(const std::string& UserId, const std::string& GameCode,
+                                       FSavedProgress& OutProgress) const
+{
+	return Directory->FindSavedProgress(UserId, GameCode, OutProgress);
+}
+
+std::vector<FPupil> FSchoolService::SamplePupils()
+{
+	return {
+	    FPupil{"giulia.rossi", "Girasole-42", "1042", "Giulia", "Rossi", "giulia.rossi@scuola.example", "77", "Marco",
+	           "Bianchi", "IC Leonardo da Vinci", "Scuola primaria", "1", "Torino"},
+	    FPupil{"luca.esposito", "Aquilone 7", "1043", "Luca", "Esposito", "luca.esposito@scuola.example", "77", "Marco",
+	           "Bianchi", "IC Leonardo da Vinci", "Scuola primaria", "1", "Torino"},
+	};
+}
+
+void FSchoolService::Handle(const std::string& Path, const httplib::Request& Request, httplib::Response& Response)
+{
+	FRecordedRequest Recorded;
+	Recorded.Method = Request.method;
+	Recorded.Target = Request.target;
+	for (const auto& [Name, Value] : Request.headers)
+	{
+		if (!IsServerAddedHeader(Name))
+		{
+			Recorded.Headers.emplace_back(Name, Value);
+		}
+	}
+	Recorded.Body = Request.body;
+	Recorded.RemotePort = Request.remote_port;
+	{
+		std::lock_guard Lock(Mutex);
+		Requests.push_back(std::move(Recorded));
+		MaxConcurrentRequests = std::max(MaxConcurrentRequests, ++ConcurrentRequests);
+	}
+	struct FLeave
+	{
+		FSchoolService& Service;
+		~FLeave()
+		{
+			std::lock_guard Lock(Service.Mutex);
+			--Service.ConcurrentRequests;
+		}
+	} Leave{*this};
+
+	FScriptedReply Script;
+	if (FindScript(Path, Request.body, Script))
+	{
+		const bool bAnswer = Script.Fault != EReplyFault::NeverAnswer && Wait(Script.Delay);
+		if (!bAnswer)
+		{
+			// Held until the service stops; whatever is written now goes to a closing connection.
+			Wait(std::chrono::milliseconds::max());
+			Response.status = 503;
+			return;
+		}
+		Response.status = Script.Status;
+		if (Script.Fault == EReplyFault::CloseMidReply)
+		{
+			const std::string Body = Script.Body;
+			Response.set_content_provider(Body.size() + 1024, Script.ContentType,
+			                              [Body](size_t Offset, size_t Length, httplib::DataSink& Sink)
+			                              {
+				                              if (Offset >= Body.size())
+				                              {
+					                              // Ends the reply short of its announced length: the connection
+					                              // closes.
+					                              return false;
+				                              }
+				                              Sink.write(Body.data() + Offset, std::min(Length, Body.size() - Offset));
+				                              return true;
+			                              });
+		}
+		else
+		{
+			Response.set_content(Script.Body, Script.ContentType);
+		}
+		return;
+	}
+
+	const bool bIsOperation = std::find(std::begin(Operations), std::end(Operations), Path) != std::end(Operations);
+	if (!bIsOperation)
+	{
+		Response.status = 404;
+		return;
+	}
+	if (Request.method != "POST")
+	{
+		Response.status = 405;
+		return;
+	}
+	const FDirectoryReply Reply = Directory->Answer(Path.substr(1), FormFields::Parse(Request.body));
+	Response.status = Reply.Status;
+	Response.set_content(Reply.Body, "application/json");
+}
+
+bool FSchoolService::FindScript(const std::string& Path, const std::string& Body, FScriptedReply& OutReply)
+{
+	std::lock_guard Lock(Mutex);
+	for (auto It = Scripts.rbegin(); It != Scripts.rend(); ++It)
+	{
+		if (It->first != Path ||
+		    (!It->second.WhenBodyContains.empty() && Body.find(It->second.WhenBodyContains) == std::string::npos))
+		{
+			continue;
+		}
+		OutReply = It->second;
+		if (OutReply.bOnce)
+		{
+			Scripts.erase(std::next(It).base());
+		}
+		return true;
+	}
+	return false;
+}
+
+bool FSchoolService::Wait(std::chrono::milliseconds Delay)
+{
+	std::unique_lock Lock(Mutex);
+	if (Delay == std::chrono::milliseconds::max())
+	{
+		StopSignal.wait(Lock, [this]() { return bStopping; });
+		return false;
+	}
+	return !StopSignal.wait_for(Lock, Delay, [this]() { return bStopping; });
+}
