@@ -6,10 +6,13 @@
 
 #include <httplib.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace
 {
@@ -19,6 +22,33 @@ const char* const Operations[] = {"/login", "/logout", "/loadscore", "/sendscore
 bool IsServerAddedHeader(const std::string& Name)
 {
 	return Name == "REMOTE_ADDR" || Name == "REMOTE_PORT" || Name == "LOCAL_ADDR" || Name == "LOCAL_PORT";
+}
+
+/**
+ * Ends the connections the server has accepted on Port. The library lets an idle kept-alive
+ * connection wait out its whole time-out even while it stops; shutting the sockets down wakes
+ * those workers at once. The sockets stay the library's to close.
+ */
+void ShutDownServedConnections(int Port)
+{
+	DIR* Descriptors = opendir("/proc/self/fd");
+	if (!Descriptors)
+	{
+		return;
+	}
+	while (const dirent* Entry = readdir(Descriptors))
+	{
+		const int Socket = std::atoi(Entry->d_name);
+		sockaddr_in Local{};
+		socklen_t Length = sizeof(Local);
+		if (Socket > 2 && Socket != dirfd(Descriptors) &&
+		    getsockname(Socket, reinterpret_cast<sockaddr*>(&Local), &Length) == 0 && Local.sin_family == AF_INET &&
+		    ntohs(Local.sin_port) == Port)
+		{
+			::shutdown(Socket, SHUT_RDWR);
+		}
+	}
+	closedir(Descriptors);
 }
 
 bool EqualsIgnoringCase(const std::string& A, const std::string& B)
@@ -121,6 +151,11 @@ bool FSchoolService::Start()
 		::listen(ListenSocket, SOMAXCONN);
 	}
 	ListenThread = std::thread([this]() { Server->listen_after_bind(); });
+	// A stop before the server runs would be lost, and the listening thread would never end.
+	while (!Server->is_running())
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
 	return true;
 }
 
@@ -134,6 +169,10 @@ void FSchoolService::Stop()
 	if (Server)
 	{
 		Server->stop();
+	}
+	if (Port > 0)
+	{
+		ShutDownServedConnections(Port);
 	}
 	if (ListenThread.joinable())
 	{

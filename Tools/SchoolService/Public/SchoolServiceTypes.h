@@ -37,13 +37,13 @@ enum class EReplyFault
 struct FScriptedReply
 {
 	int Status = 200;
-	std::string Body;
+	std::string Body{};
 	std::string ContentType = "application/json";
 	/** How long to wait before answering. */
 	std::chrono::milliseconds Delay{0};
 	EReplyFault Fault = EReplyFault::None;
 	/** Applies only to requests whose raw body contains this text; empty for every request. */
-	std::string WhenBodyContains;
+	std::string WhenBodyContains{};
 	/** Answers one request and is then used up; otherwise it answers every matching request. */
 	bool bOnce = false;
 };

@@ -5,6 +5,7 @@
 #include "HttpUrl.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -105,25 +106,22 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 		return false;
 	}
 
-	bool bHasAccept = false;
-	bool bHasExpect = false;
 	for (const FHeader& Header : Headers)
 	{
-		bHasAccept |= Header.Name.Equals(TEXT("Accept"), ESearchCase::IgnoreCase);
-		bHasExpect |= Header.Name.Equals(TEXT("Expect"), ESearchCase::IgnoreCase);
 		// "Name;" is curl's way of sending a header with an empty value.
 		const FString Line = Header.Value.IsEmpty() ? Header.Name + TEXT(";") : Header.Name + TEXT(": ") + Header.Value;
 		HeaderList = curl_slist_append(HeaderList, FStringToUTF8(Line).c_str());
 	}
-	// Only what the caller set and what HTTP itself needs (Host, Content-Length): no default Accept,
-	// and no "Expect: 100-continue" round trip before larger bodies.
-	if (!bHasAccept)
+	// Only what the caller set and what HTTP itself needs (Host, Content-Length): none of curl's
+	// defaults, and no "Expect: 100-continue" round trip before larger bodies.
+	for (const char* Default : {"Accept", "Content-Type", "Expect"})
 	{
-		HeaderList = curl_slist_append(HeaderList, "Accept:");
-	}
-	if (!bHasExpect)
-	{
-		HeaderList = curl_slist_append(HeaderList, "Expect:");
+		const FString Name = UTF8ToFString(Default, std::strlen(Default));
+		if (!Headers.ContainsByPredicate([&](const FHeader& Header)
+		                                 { return Header.Name.Equals(Name, ESearchCase::IgnoreCase); }))
+		{
+			HeaderList = curl_slist_append(HeaderList, (std::string(Default) + ":").c_str());
+		}
 	}
 	if (!HeaderList)
 	{
