@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-	cmake ninja-build g++ clang libclang-rt-dev
+	cmake ninja-build pkg-config g++ clang libclang-rt-dev
 	libgtest-dev libgmock-dev libbenchmark-dev
 	libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev openssl
 	nlohmann-json3-dev rapidjson-dev

@@ -2,6 +2,7 @@
 // the game thread, responses, and the settings of the [HTTP] section.
 
 #include "HttpTestFixture.h"
+#include "LaunchEngineLoop.h"
 #include "Printers.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,9 @@ TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOr
 	    {"NotAUrl", nullptr, nullptr, TEXT("http://"), nullptr, nullptr},
 	    {"HeaderValueWithLineBreak", nullptr, nullptr, Good, TEXT("X-Note"), TEXT("a\r\nX-Injected: 1")},
 	    {"HeaderNameWithColon", nullptr, nullptr, Good, TEXT("X:Bad"), TEXT("1")},
+	    {"PortOutOfRange", nullptr, nullptr, TEXT("http://127.0.0.1:65536/login"), nullptr, nullptr},
+	    {"BlankInUrl", nullptr, nullptr, Good + TEXT("?a b"), nullptr, nullptr},
+	    {"UnclosedIpv6Host", nullptr, nullptr, TEXT("http://[::1/login"), nullptr, nullptr},
 	};
 	for (const FRefusalCase& Case : Cases)
 	{
@@ -359,5 +363,54 @@ TEST_F(HttpRequest, MaxConnectionsPerServerHoldsBackFurtherRequests)
 		EXPECT_TRUE(Completion.bConnected);
 	}
 	EXPECT_EQ(Service->GetMaxConcurrentRequests(), 1) << "one connection, one request at a time";
+}
+TEST_F(HttpRequest, HandlerMayStartTheNextRequestFromItsCompletion)
+{
+	Service->ScriptReply("/chain", FScriptedReply{.Status = 200, .Body = "link"});
+	FCompletion Second;
+	const FHttpRequestRef Next = MakeRequest(Url("/chain"), TEXT("GET"), Second);
+	bool bStartedNext = false;
+	const FHttpRequestRef First = FHttpModule::Get().CreateRequest();
+	First->SetURL(Url("/chain"));
+	First->OnProcessRequestComplete().BindLambda([&](FHttpRequestPtr, FHttpResponsePtr, bool)
+	                                             { bStartedNext = Next->ProcessRequest(); });
+	ASSERT_TRUE(First->ProcessRequest());
+	ASSERT_TRUE(WaitFor(Second));
+	EXPECT_TRUE(bStartedNext);
+	EXPECT_TRUE(Second.bConnected);
+	EXPECT_EQ(Service->GetRequestCount(), 2u);
+}
+
+TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
+{
+	Service->ScriptReply("/burst", FScriptedReply{.Status = 200});
+	for (const bool bLimited : {false, true})
+	{
+		// The least time there is: each frame delivers one completion, the first, and leaves the rest.
+		Settings.SetHttp(TEXT("HttpMaxDeliveryTimePerTick"), bLimited ? TEXT("0.000000001") : TEXT("0"));
+		Service->ClearRequests();
+		std::vector<int32> Order;
+		std::vector<FHttpRequestRef> Requests;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Requests.push_back(FHttpModule::Get().CreateRequest());
+			Requests.back()->SetURL(Url("/burst"));
+			Requests.back()->OnProcessRequestComplete().BindLambda(
+			    [&Order, Index](FHttpRequestPtr, FHttpResponsePtr, bool) { Order.push_back(Index); });
+			ASSERT_TRUE(Requests.back()->ProcessRequest());
+			// One at a time, so that the transfers end in the order they were started.
+			ASSERT_TRUE(
+			    TickEngineUntil([&]() { return Service->GetRequestCount() == static_cast<size_t>(Index + 1); }));
+			FPlatformProcess::Sleep(0.05f);
+		}
+		ASSERT_TRUE(Order.size() <= 2u) << "the frames that waited for the server delivered what had ended";
+		const size_t Before = Order.size();
+		// Let the last transfer end too, then see how one frame delivers what is waiting.
+		FPlatformProcess::Sleep(0.2f);
+		GEngineLoop.Tick();
+		EXPECT_EQ(Order.size(), bLimited ? std::min<size_t>(Before + 1, 3u) : 3u);
+		ASSERT_TRUE(TickEngineUntil([&]() { return Order.size() == 3u; }));
+		EXPECT_EQ(Order, (std::vector<int32>{0, 1, 2})) << "in the order the transfers ended";
+	}
 }
 } // namespace

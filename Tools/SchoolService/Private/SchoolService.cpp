@@ -8,7 +8,9 @@
 
 #include <dirent.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -118,6 +120,23 @@ bool FSchoolService::Start()
 	{
 		return new httplib::ThreadPool(Workers);
 	};
+	if (Options.bLowPriorityWorkers)
+	{
+		// Every connection is served on a worker, which lowers its own priority the first time.
+		Server->set_pre_routing_handler(
+		    [](const httplib::Request&, httplib::Response&)
+		    {
+			    thread_local bool bLowered = false;
+			    if (!bLowered)
+			    {
+				    bLowered = true;
+				    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+			    }
+			    return httplib::Server::HandlerResponse::Unhandled;
+		    });
+	}
+	// Headers and body go out in separate writes; Nagle would hold the body for the client's delayed ACK.
+	Server->set_tcp_nodelay(true);
 	Server->set_keep_alive_max_count(100000);
 	Server->set_keep_alive_timeout(Options.KeepAliveSeconds);
 	Server->set_socket_options(
@@ -189,6 +208,12 @@ void FSchoolService::ScriptReply(const std::string& Path, const FScriptedReply& 
 {
 	std::lock_guard Lock(Mutex);
 	Scripts.emplace_back(Path, Reply);
+}
+
+void FSchoolService::SetAnswerDelay(std::chrono::milliseconds Delay)
+{
+	std::lock_guard Lock(Mutex);
+	AnswerDelay = Delay;
 }
 
 void FSchoolService::ClearScripts()
@@ -311,6 +336,16 @@ void FSchoolService::Handle(const std::string& Path, const httplib::Request& Req
 	if (Request.method != "POST")
 	{
 		Response.status = 405;
+		return;
+	}
+	std::chrono::milliseconds Delay;
+	{
+		std::lock_guard Lock(Mutex);
+		Delay = AnswerDelay;
+	}
+	if (!Wait(Delay))
+	{
+		Response.status = 503;
 		return;
 	}
 	const FDirectoryReply Reply = Directory->Answer(Path.substr(1), FormFields::Parse(Request.body));

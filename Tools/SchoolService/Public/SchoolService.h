@@ -44,6 +44,9 @@ public:
 	std::string GetUrl(const std::string& Path) const;
 	const std::string& GetError() const { return Error; }
 
+	/** Delays the service's own answers (not scripted ones) by this much from now on. */
+	void SetAnswerDelay(std::chrono::milliseconds Delay);
+
 	/** Replaces the service's own answer for requests to Path (such as "/login"); later scripts are tried first. */
 	void ScriptReply(const std::string& Path, const FScriptedReply& Reply);
 	void ClearScripts();
@@ -79,6 +82,7 @@ private:
 	std::condition_variable StopSignal;
 	bool bStopping = false;
 	std::vector<std::pair<std::string, FScriptedReply>> Scripts;
+	std::chrono::milliseconds AnswerDelay{0};
 	std::vector<FRecordedRequest> Requests;
 	int ConcurrentRequests = 0;
 	int MaxConcurrentRequests = 0;

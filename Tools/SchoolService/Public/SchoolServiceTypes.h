@@ -88,5 +88,10 @@ struct FSchoolServiceOptions
 	bool bTls = false;
 	/** Seconds an idle kept-alive connection stays open. */
 	int KeepAliveSeconds = 2;
+	/**
+	 * Run the workers at the lowest scheduling priority: the service stands in for a machine
+	 * elsewhere, so load programs keep it from taking CPU time from the client they measure.
+	 */
+	bool bLowPriorityWorkers = false;
 	std::vector<FPupil> Pupils;
 };

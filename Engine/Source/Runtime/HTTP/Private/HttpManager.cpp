@@ -45,7 +45,7 @@ void FHttpManager::AddThreadedRequest(const TSharedRef<FCurlHttpRequest, ESPMode
 {
 	checkf(Thread, TEXT("A request was started on an HTTP manager that is not running"));
 	ActiveRequests.emplace(Request.Get(), Request);
-	Thread->AddRequest(Request.Get());
+	Thread->AddRequest(Request.Get(), !bDelivering);
 }
 
 void FHttpManager::SetMaxConnectionsPerServer(int32 MaxConnections)
@@ -68,6 +68,7 @@ bool FHttpManager::Tick(float DeltaSeconds)
 
 	const double Start = MaxDeliveryTimePerTick > 0.0f ? FPlatformTime::Seconds() : 0.0;
 	bool bFirst = true;
+	bDelivering = true;
 	while (!Finished.empty())
 	{
 		if (!bFirst && MaxDeliveryTimePerTick > 0.0f && FPlatformTime::Seconds() - Start >= MaxDeliveryTimePerTick)
@@ -86,6 +87,12 @@ bool FHttpManager::Tick(float DeltaSeconds)
 		const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Request = Found->second;
 		ActiveRequests.erase(Found);
 		Request->FinishRequest();
+	}
+	bDelivering = false;
+	// A handler may have shut the engine down.
+	if (Thread)
+	{
+		Thread->Wake();
 	}
 	return true;
 }

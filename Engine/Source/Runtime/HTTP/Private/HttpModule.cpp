@@ -1,5 +1,6 @@
 #include "HttpModule.h"
 
+#include "Curl/CurlEasyHandlePool.h"
 #include "Curl/CurlHttpRequest.h"
 #include "HttpManager.h"
 #include "HttpUrl.h"
@@ -16,6 +17,8 @@ IMPLEMENT_MODULE(FHttpModule, HTTP)
 namespace
 {
 const TCHAR* const HttpSection = TEXT("HTTP");
+/** The running module, so that every request need not ask the module manager. */
+FHttpModule* GRunningModule = nullptr;
 } // namespace
 
 FHttpModule::FHttpModule() = default;
@@ -24,6 +27,10 @@ FHttpModule::~FHttpModule() = default;
 
 FHttpModule& FHttpModule::Get()
 {
+	if (GRunningModule)
+	{
+		return *GRunningModule;
+	}
 	return FModuleManager::LoadModuleChecked<FHttpModule>(FName(TEXT("HTTP")));
 }
 
@@ -37,15 +44,18 @@ void FHttpModule::StartupModule()
 		HttpManager.reset();
 	}
 	UpdateConfigs();
+	GRunningModule = this;
 }
 
 void FHttpModule::ShutdownModule()
 {
+	GRunningModule = nullptr;
 	if (HttpManager)
 	{
 		HttpManager->Shutdown();
 		HttpManager.reset();
 	}
+	FCurlEasyHandlePool::Get().Empty();
 	curl_global_cleanup();
 }
 

@@ -6,7 +6,8 @@ namespace HttpUrl
 {
 /**
  * Splits an absolute http or https URL into its lower-case scheme and its host (lower case, without
- * brackets or port). False for anything else: no scheme, another scheme, no host, a malformed URL.
+ * brackets, user information or port). False for anything else: no scheme, another scheme, no
+ * host, a bad port, blanks or control characters anywhere.
  */
 bool ParseHttpUrl(const FString& URL, FString& OutScheme, FString& OutHost);
 

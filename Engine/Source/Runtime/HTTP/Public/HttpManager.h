@@ -54,4 +54,6 @@ private:
 	std::vector<FCurlHttpRequest*> TakenScratch;
 	FTSTicker::FDelegateHandle TickerHandle;
 	float MaxDeliveryTimePerTick = 0.0f;
+	/** While completions are delivered, requests their handlers start share one wake-up of the HTTP thread. */
+	bool bDelivering = false;
 };

@@ -1,5 +1,6 @@
 #include "Curl/CurlHttpRequest.h"
 
+#include "Curl/CurlEasyHandlePool.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "HttpUrl.h"
@@ -99,7 +100,7 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 			return false;
 		}
 	}
-	EasyHandle = curl_easy_init();
+	EasyHandle = FCurlEasyHandlePool::Get().Acquire();
 	if (!EasyHandle)
 	{
 		OutError = TEXT("the transfer could not be created");
@@ -203,6 +204,8 @@ void FCurlHttpRequest::OnTransferDone(CURLcode Result)
 	long Code = 0;
 	curl_easy_getinfo(EasyHandle, CURLINFO_RESPONSE_CODE, &Code);
 	Response->SetResponseCode(static_cast<int32>(Code));
+	// Released here rather than in the frame that delivers the completion: it is the costliest step of a request.
+	ReleaseTransfer();
 }
 
 void FCurlHttpRequest::FinishRequest()
@@ -214,7 +217,6 @@ void FCurlHttpRequest::FinishRequest()
 		       ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(TransferResult));
 	}
 	MarkFinished(bConnected ? EHttpRequestStatus::Succeeded : EHttpRequestStatus::Failed);
-	ReleaseTransfer();
 	const FHttpRequestPtr Self = AsShared();
 	CompleteDelegate.ExecuteIfBound(Self, GetResponse(), bConnected);
 }
@@ -223,7 +225,7 @@ void FCurlHttpRequest::ReleaseTransfer()
 {
 	if (EasyHandle)
 	{
-		curl_easy_cleanup(EasyHandle);
+		FCurlEasyHandlePool::Get().Release(EasyHandle);
 		EasyHandle = nullptr;
 	}
 	if (HeaderList)

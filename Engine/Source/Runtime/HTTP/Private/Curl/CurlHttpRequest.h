@@ -23,7 +23,7 @@ public:
 
 	/** The transfer the HTTP thread adds to its multi handle; valid from a successful start to the completion. */
 	CURL* GetEasyHandle() const { return EasyHandle; }
-	/** HTTP thread: the transfer has ended with this result. */
+	/** HTTP thread, once the transfer is out of the multi handle: records how it ended and releases it. */
 	void OnTransferDone(CURLcode Result);
 	/** Game thread: delivers the completion of a transfer the HTTP thread has ended. */
 	void FinishRequest();

@@ -38,21 +38,36 @@ void FCurlHttpThread::Stop()
 	Thread.join();
 	curl_multi_cleanup(Multi);
 	Multi = nullptr;
-	std::lock_guard Lock(Mutex);
+	std::scoped_lock Lock(IncomingMutex, FinishedMutex);
 	Incoming.clear();
 	Finished.clear();
 }
 
-void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request)
+void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
 {
-	bool bWasIdle = false;
+	bool bWake = false;
 	{
-		std::lock_guard Lock(Mutex);
-		bWasIdle = Incoming.empty();
+		std::lock_guard Lock(IncomingMutex);
+		// One wake-up covers a burst: the thread takes everything queued when it wakes.
+		bWake = Incoming.empty() && bWakeNow;
+		bWakeOwed |= Incoming.empty() && !bWakeNow;
 		Incoming.push_back(Request);
 	}
-	// One wake-up covers a burst: the thread takes everything queued when it wakes.
-	if (bWasIdle)
+	if (bWake)
+	{
+		curl_multi_wakeup(Multi);
+	}
+}
+
+void FCurlHttpThread::Wake()
+{
+	bool bWake = false;
+	{
+		std::lock_guard Lock(IncomingMutex);
+		bWake = bWakeOwed;
+		bWakeOwed = false;
+	}
+	if (bWake)
 	{
 		curl_multi_wakeup(Multi);
 	}
@@ -60,8 +75,9 @@ void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request)
 
 void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 {
-	std::lock_guard Lock(Mutex);
-	if (!Finished.empty())
+	// The game thread must not wait on a thread the scheduler may have put aside.
+	std::unique_lock Lock(FinishedMutex, std::try_to_lock);
+	if (Lock.owns_lock() && !Finished.empty())
 	{
 		OutFinished.insert(OutFinished.end(), Finished.begin(), Finished.end());
 		Finished.clear();
@@ -81,8 +97,9 @@ void FCurlHttpThread::Run()
 			curl_multi_setopt(Multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(MaxConnections));
 		}
 		{
-			std::lock_guard Lock(Mutex);
+			std::lock_guard Lock(IncomingMutex);
 			Starting.swap(Incoming);
+			bWakeOwed = false;
 		}
 		StartTransfers(Starting, Ended);
 		int StillRunning = 0;
@@ -90,7 +107,7 @@ void FCurlHttpThread::Run()
 		CollectEndedTransfers(Ended);
 		if (!Ended.empty())
 		{
-			std::lock_guard Lock(Mutex);
+			std::lock_guard Lock(FinishedMutex);
 			Finished.insert(Finished.end(), Ended.begin(), Ended.end());
 			Ended.clear();
 		}

@@ -29,9 +29,17 @@ public:
 	/** Ends every transfer at once (the requests are abandoned, not finished) and joins the thread. */
 	void Stop();
 
-	/** Hands over a request whose transfer is set up; the caller keeps it alive until it comes back out. */
-	void AddRequest(FCurlHttpRequest* Request);
-	/** Appends the requests whose transfers ended since the last call, in the order they ended. */
+	/**
+	 * Hands over a request whose transfer is set up; the caller keeps it alive until it comes back
+	 * out. Without bWakeNow the thread sees it at its next round or at the next Wake.
+	 */
+	void AddRequest(FCurlHttpRequest* Request, bool bWakeNow = true);
+	/** Wakes the thread to take the requests handed over. */
+	void Wake();
+	/**
+	 * Appends the requests whose transfers ended since the last call, in the order they ended.
+	 * Never waits: while the HTTP thread is handing over, it takes nothing and the next call does.
+	 */
 	void TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished);
 	/** Takes effect on the HTTP thread's next round; 0 for no limit. */
 	void SetMaxConnectionsPerServer(int32 MaxConnections) { PendingMaxConnections = MaxConnections; }
@@ -46,8 +54,13 @@ private:
 	std::atomic<bool> bStopping{false};
 	std::atomic<int32> PendingMaxConnections{-1};
 
-	std::mutex Mutex;
+	/** Guards Incoming and bWakeOwed. */
+	std::mutex IncomingMutex;
 	std::vector<FCurlHttpRequest*> Incoming;
+	/** Whether a wake-up is owed for requests handed over without one. */
+	bool bWakeOwed = false;
+	/** Guards Finished; separate, so that handing requests in never waits for finished ones going out. */
+	std::mutex FinishedMutex;
 	std::vector<FCurlHttpRequest*> Finished;
 
 	/** Transfers in the multi handle; the HTTP thread's alone. */
