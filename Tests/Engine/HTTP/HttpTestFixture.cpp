@@ -1,5 +1,10 @@
 #include "HttpTestFixture.h"
 
+#include "EngineExitEnvironment.h"
+
+// The engine runs for the whole process and quits after the last test.
+static testing::Environment* const GEngineExit = testing::AddGlobalTestEnvironment(new FEngineExitEnvironment());
+
 void FHttpTest::SetUp()
 {
 	FSchoolServiceOptions Options;

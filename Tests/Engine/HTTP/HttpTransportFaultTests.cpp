@@ -2,38 +2,20 @@
 // certificate nobody trusts, a very large body. Every request ends in exactly one completion.
 
 #include "HttpTestFixture.h"
+#include "LoopbackPort.h"
 #include "Printers.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
 using HttpTransportFault = FHttpTest;
 
-/** A loopback port nobody listens on: bound once by us to get it from the system, then released. */
-int ClosedPort()
-{
-	const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-	sockaddr_in Address{};
-	Address.sin_family = AF_INET;
-	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	socklen_t Length = sizeof(Address);
-	::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
-	::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-	::close(Socket);
-	return ntohs(Address.sin_port);
-}
-
 TEST_F(HttpTransportFault, NobodyListeningFailsWithoutAResponse)
 {
 	FCompletion Completion;
 	const FHttpRequestRef Request =
-	    MakeRequest(FString::Printf(TEXT("http://127.0.0.1:%d/login"), ClosedPort()), TEXT("POST"), Completion);
+	    MakeRequest(FString::Printf(TEXT("http://127.0.0.1:%d/login"), UnusedLoopbackPort()), TEXT("POST"), Completion);
 	ASSERT_TRUE(Request->ProcessRequest()) << "the start is accepted; the failure comes from the network";
 	ASSERT_TRUE(WaitFor(Completion));
 	EXPECT_FALSE(Completion.bConnected);

@@ -4,15 +4,11 @@
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpResponse.h"
+#include "LoopbackPort.h"
 #include "WebServiceTestFixture.h"
 
 #include <climits>
 #include <functional>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -41,19 +37,6 @@ private:
 	int32 Code;
 	TArray<uint8> Content;
 };
-
-int ClosedPort()
-{
-	const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-	sockaddr_in Address{};
-	Address.sin_family = AF_INET;
-	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	socklen_t Length = sizeof(Address);
-	::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
-	::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-	::close(Socket);
-	return ntohs(Address.sin_port);
-}
 
 TEST(SuccessTest, NeedsAResponseAConnectionAndAStatusFrom200To206)
 {
@@ -135,7 +118,8 @@ TEST_F(ResultDelivery, EveryFailedExchangeDeliversTheEmptyRecordAndFalseOnce)
 		     return Url("/login");
 	     },
 	     false},
-	    {"NobodyListening", [&]() { return FString::Printf(TEXT("http://127.0.0.1:%d/login"), ClosedPort()); }, false},
+	    {"NobodyListening", [&]() { return FString::Printf(TEXT("http://127.0.0.1:%d/login"), UnusedLoopbackPort()); },
+	     false},
 	    {"NoAnswerWithinTheTimeOut",
 	     [&]()
 	     {

@@ -1,10 +1,15 @@
 #include "WebServiceTestFixture.h"
 
+#include "EngineExitEnvironment.h"
+
 #include "Blueprint/BlueprintClassBuilder.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Misc/ConfigCacheIni.h"
 #include "UObject/Package.h"
+
+// The engine runs for the whole process and quits after the last test.
+static testing::Environment* const GEngineExit = testing::AddGlobalTestEnvironment(new FEngineExitEnvironment());
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Curl/CurlHttpRequest.h"
 #include "Curl/CurlHttpThread.h"
+#include "CoreGlobals.h"
 #include "HAL/PlatformMisc.h"
 
 FHttpManager::FHttpManager() = default;
@@ -44,6 +45,7 @@ void FHttpManager::Shutdown()
 void FHttpManager::AddThreadedRequest(const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request)
 {
 	checkf(Thread, TEXT("A request was started on an HTTP manager that is not running"));
+	checkf(IsInGameThread(), TEXT("A request to %s was started off the game thread"), *Request->GetURL());
 	ActiveRequests.emplace(Request.Get(), Request);
 	Thread->AddRequest(Request.Get(), !bDelivering);
 }

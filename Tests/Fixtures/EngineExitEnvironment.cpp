@@ -1,0 +1,11 @@
+#include "EngineExitEnvironment.h"
+
+#include "LaunchEngineLoop.h"
+
+void FEngineExitEnvironment::TearDown()
+{
+	if (GEngineLoop.IsPreInitDone())
+	{
+		GEngineLoop.Exit();
+	}
+}
