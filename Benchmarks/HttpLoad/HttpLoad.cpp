@@ -18,7 +18,7 @@
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "PlainCurlClient.h"
-#include "SchoolService.h"
+#include "ServiceProcess.h"
 #include "UObject/GCObject.h"
 #include "UObject/Package.h"
 #include "webservice/HTTPHelper.h"
@@ -124,19 +124,12 @@ struct FLoginContent
 	}
 };
 
-std::vector<FPupil> NumberedPupils(int Count)
+/** The engine's per-frame delivery time, as configured. */
+double ConfiguredDeliveryTime()
 {
-	std::vector<FPupil> Pupils;
-	for (int Index = 0; Index < Count; ++Index)
-	{
-		FPupil Pupil;
-		Pupil.Username = "pupil-" + std::to_string(Index);
-		Pupil.Password = "secret-" + std::to_string(Index);
-		Pupil.Id = std::to_string(Index + 1);
-		Pupil.Name = "Pupil";
-		Pupils.push_back(Pupil);
-	}
-	return Pupils;
+	double Seconds = 0.0;
+	GConfig->GetDouble(TEXT("HTTP"), TEXT("HttpMaxDeliveryTimePerTick"), Seconds, GEngineIni);
+	return Seconds;
 }
 
 /** Clock ticks the hypervisor took from this machine's CPUs so far (the "steal" column of /proc/stat). */
@@ -157,17 +150,18 @@ struct FInFlightRound
 {
 	FPercentiles Wall;
 	FPercentiles Cpu;
+	/** Frames while requests were in flight and nothing was delivered. */
+	FPercentiles WaitingWall;
 	size_t Frames = 0;
 	double CallsSeconds = 0.0;
 	double DeliveredAfterSeconds = 0.0;
 	int MostInOneFrame = 0;
-	int MaxAtServer = 0;
 	long long Stolen = 0;
 	bool bEachAnsweredOnce = false;
 };
 
 /** (a), one round: every request started in one frame, then frames at the given rate until all answers are in. */
-FInFlightRound RunInFlightRound(FLoginContent& Content, FSchoolService& Service, double FramesPerSecond)
+FInFlightRound RunInFlightRound(FLoginContent& Content, const FServiceProcess& Service, double FramesPerSecond)
 {
 	std::vector<int> Answers(InFlightCount + 1, 0);
 	int Delivered = 0;
@@ -185,9 +179,7 @@ FInFlightRound RunInFlightRound(FLoginContent& Content, FSchoolService& Service,
 			++Failed;
 		}
 	};
-	Service.SetAnswerDelay(std::chrono::milliseconds(100));
-	Service.ClearRequests();
-	const FString Url = ToFString(Service.GetUrl("/login"));
+	const FString Url = ToFString(Service.GetUrl(true, "/login"));
 
 	FInFlightRound Round;
 	const long long StolenBefore = StolenTicks();
@@ -198,8 +190,13 @@ FInFlightRound RunInFlightRound(FLoginContent& Content, FSchoolService& Service,
 	}
 	Round.CallsSeconds = FPlatformTime::Seconds() - CallsStart;
 
+	// Room for every frame up front: growing a vector inside a measured frame would be measured too.
 	std::vector<double> WallSeconds;
 	std::vector<double> CpuSeconds;
+	std::vector<double> WaitingSeconds;
+	WallSeconds.reserve(4096);
+	CpuSeconds.reserve(4096);
+	WaitingSeconds.reserve(4096);
 	const double FrameSeconds = 1.0 / FramesPerSecond;
 	double NextFrame = FPlatformTime::Seconds();
 	double LastDelivery = CallsStart;
@@ -216,9 +213,15 @@ FInFlightRound RunInFlightRound(FLoginContent& Content, FSchoolService& Service,
 		const double WallStart = FPlatformTime::Seconds();
 		const double CpuStart = ThreadCpuSeconds();
 		GEngineLoop.Tick();
-		CpuSeconds.push_back(ThreadCpuSeconds() - CpuStart);
-		WallSeconds.push_back(FPlatformTime::Seconds() - WallStart);
+		const double CpuEnd = ThreadCpuSeconds();
+		const double WallEnd = FPlatformTime::Seconds();
+		CpuSeconds.push_back(CpuEnd - CpuStart);
+		WallSeconds.push_back(WallEnd - WallStart);
 		Round.MostInOneFrame = std::max(Round.MostInOneFrame, Delivered - Before);
+		if (Delivered == Before && Delivered < InFlightCount)
+		{
+			WaitingSeconds.push_back(WallSeconds.back());
+		}
 		if (Delivered > Before)
 		{
 			LastDelivery = FPlatformTime::Seconds();
@@ -228,20 +231,21 @@ FInFlightRound RunInFlightRound(FLoginContent& Content, FSchoolService& Service,
 	Round.Stolen = StolenTicks() - StolenBefore;
 	Round.Wall = Summarise(WallSeconds);
 	Round.Cpu = Summarise(CpuSeconds);
+	Round.WaitingWall = Summarise(WaitingSeconds);
 	Round.Frames = WallSeconds.size();
 	Round.DeliveredAfterSeconds = LastDelivery - CallsStart;
-	Round.MaxAtServer = Service.GetMaxConcurrentRequests();
 	Round.bEachAnsweredOnce = Delivered == InFlightCount && Failed == 0 &&
 	                          std::all_of(Answers.begin() + 1, Answers.end(), [](int Count) { return Count == 1; });
-	Service.SetAnswerDelay(std::chrono::milliseconds(0));
 	return Round;
 }
 
 /** (a): rounds of 1,000 requests in flight; the goal holds on the median round. */
-bool RunInFlight(FLoginContent& Content, FSchoolService& Service, double FramesPerSecond, int Rounds)
+bool RunInFlight(FLoginContent& Content, const FServiceProcess& Service, double FramesPerSecond, int Rounds)
 {
-	std::printf("(a) %d Logins in flight on one client, each answered after 100 ms; frames at %.0f per second\n",
-	            InFlightCount, FramesPerSecond);
+	const FHttpModule& Http = FHttpModule::Get();
+	std::printf("(a) %d Logins in flight on one client, each answered after 100 ms; frames at %.0f per second; "
+	            "HttpMaxConnectionsPerServer=%d, HttpMaxDeliveryTimePerTick=%.2f ms\n",
+	            InFlightCount, FramesPerSecond, Http.GetHttpMaxConnectionsPerServer(), ConfiguredDeliveryTime() * 1e3);
 	std::vector<double> WallP99;
 	std::vector<double> CpuP99;
 	bool bEachOnce = true;
@@ -252,11 +256,13 @@ bool RunInFlight(FLoginContent& Content, FSchoolService& Service, double FramesP
 		            "CPU time median %.3f ms, p99 %.3f ms, max %.3f ms\n",
 		            Index + 1, Round.Frames, Round.Wall.Median * 1e3, Round.Wall.P99 * 1e3, Round.Wall.Max * 1e3,
 		            Round.Cpu.Median * 1e3, Round.Cpu.P99 * 1e3, Round.Cpu.Max * 1e3);
-		std::printf("             starting them took %.1f ms (content's calls, one frame); the service held %d at "
-		            "once; each answered exactly once: %s; at most %d in a frame, the last %.0f ms after the start; "
-		            "CPU time stolen by the host meanwhile: %.0f ms\n",
-		            Round.CallsSeconds * 1e3, Round.MaxAtServer, Round.bEachAnsweredOnce ? "yes" : "NO",
-		            Round.MostInOneFrame, Round.DeliveredAfterSeconds * 1e3, Round.Stolen * 1e3 / sysconf(_SC_CLK_TCK));
+		std::printf("             frames with requests in flight and nothing to deliver: median %.4f ms, max %.4f ms\n",
+		            Round.WaitingWall.Median * 1e3, Round.WaitingWall.Max * 1e3);
+		std::printf("             starting them took %.1f ms (content's calls, one frame); each answered exactly "
+		            "once: %s; at most %d in a frame, the last %.0f ms after the start; CPU time stolen by the host "
+		            "meanwhile: %.0f ms\n",
+		            Round.CallsSeconds * 1e3, Round.bEachAnsweredOnce ? "yes" : "NO", Round.MostInOneFrame,
+		            Round.DeliveredAfterSeconds * 1e3, Round.Stolen * 1e3 / sysconf(_SC_CLK_TCK));
 		WallP99.push_back(Round.Wall.P99);
 		CpuP99.push_back(Round.Cpu.P99);
 		bEachOnce &= Round.bEachAnsweredOnce;
@@ -296,22 +302,11 @@ double RunModuleRoundTrips(FLoginContent& Content, const FString& Url, int& OutS
 	return FPlatformTime::Seconds() - Start;
 }
 
-bool RunRoundTrips(FLoginContent& Content, FSchoolService& Service, int Rounds)
+bool RunRoundTrips(FLoginContent& Content, const FServiceProcess& Service, const std::string& ServiceKey, int Rounds)
 {
-	const FString Url = ToFString(Service.GetUrl("/login"));
-	// The plain loop posts exactly the bytes the client posts.
-	Service.ClearRequests();
-	int Succeeded = 0;
-	GOnLogin = [&](const FGenericResponse&, bool bSuccess)
-	{
-		Succeeded += bSuccess;
-	};
-	Content.Login(Url, TEXT("giulia.rossi"), TEXT("Girasole-42"));
-	while (Succeeded == 0)
-	{
-		GEngineLoop.Tick();
-	}
-	const std::string Body = Service.GetRequests().back().Body;
+	const FString Url = ToFString(Service.GetUrl(false, "/login"));
+	// The body the client posts for these values: every character in them is one the form encoding keeps.
+	const std::string Body = "Digest=" + ServiceKey + "&Username=giulia.rossi&Password=Girasole-42";
 	const std::vector<std::string> Headers = {"Content-Type: application/x-www-form-urlencoded", "Accept:", "Expect:"};
 
 	std::vector<double> ModuleSeconds;
@@ -360,33 +355,34 @@ int main(int ArgC, char** ArgV)
 	const double FramesPerSecond = ArgValue(ArgC, ArgV, "--fps", 60.0);
 	const int Rounds = static_cast<int>(ArgValue(ArgC, ArgV, "--rounds", 3.0));
 	RoundTripConcurrency = static_cast<int>(ArgValue(ArgC, ArgV, "--concurrency", RoundTripConcurrency));
+	const std::string Only = ArgText(ArgC, ArgV, "--only");
+
+	// First, while this process has no other thread: the service's own process.
+	FServiceProcess Service;
+	if (!Service.Fork())
+	{
+		std::fprintf(stderr, "the school service's process could not be made\n");
+		return 1;
+	}
 	// A thousand requests at once are a thousand connections: the engine's per-server limit would queue them.
 	GEngineLoop.PreInit(TEXT("-ini:Engine:[HTTP]:HttpMaxConnectionsPerServer=0"));
-
 	FString Key;
 	GConfig->GetString(TEXT("/Script/Korvanthade.HTTPHelper"), TEXT("ServiceKey"), Key, GGameIni);
-	FSchoolServiceOptions Options;
-	Options.ServiceKey = FStringToUTF8(Key);
-	Options.WorkerCount = InFlightCount + RoundTripConcurrency * 2 + 16;
-	Options.KeepAliveSeconds = 30;
-	Options.bLowPriorityWorkers = true;
-	Options.Pupils = NumberedPupils(InFlightCount);
-	Options.Pupils.push_back(FSchoolService::SamplePupils()[0]);
-	FSchoolService Service(Options);
-	if (!Service.Start())
+	if (!Service.Start(FStringToUTF8(Key), InFlightCount, InFlightCount + RoundTripConcurrency * 2 + 16,
+	                   std::chrono::milliseconds(100)))
 	{
-		std::fprintf(stderr, "the school service did not start: %s\n", Service.GetError().c_str());
+		std::fprintf(stderr, "the school service did not start\n");
 		return 1;
 	}
 
-	const std::string Only = ArgText(ArgC, ArgV, "--only");
 	FLoginContent Content;
 	const bool bInFlightGoal = Only == "b" || RunInFlight(Content, Service, FramesPerSecond, Rounds);
-	const bool bRoundTripGoal = Only == "a" || RunRoundTrips(Content, Service, Rounds);
+	const bool bRoundTripGoal = Only == "a" || RunRoundTrips(Content, Service, FStringToUTF8(Key), Rounds);
 	Content.Client.Reset();
 	Content.Listener.Reset();
 	GOnLogin = nullptr;
 	GEngineLoop.Exit();
+	std::fflush(stdout);
 	Service.Stop();
 	std::printf("goals %s\n", bInFlightGoal && bRoundTripGoal ? "met" : "NOT met");
 	return bInFlightGoal && bRoundTripGoal ? 0 : 2;

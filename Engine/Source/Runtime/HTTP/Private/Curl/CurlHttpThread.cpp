@@ -8,6 +8,8 @@ namespace
 {
 /** Longest sleep when nothing happens; curl wakes sooner for its own timers and we wake it for new work. */
 constexpr int IdleWaitMilliseconds = 1000;
+/** Idle connections kept for reuse; beyond them the least recently used close, so a burst leaves no crowd behind. */
+constexpr long MaxIdleConnections = 64;
 } // namespace
 
 FCurlHttpThread::~FCurlHttpThread()
@@ -22,6 +24,7 @@ bool FCurlHttpThread::Start()
 	{
 		return false;
 	}
+	curl_multi_setopt(Multi, CURLMOPT_MAXCONNECTS, MaxIdleConnections);
 	bStopping = false;
 	Thread = std::thread([this]() { Run(); });
 	return true;
@@ -50,7 +53,10 @@ void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
 		std::lock_guard Lock(IncomingMutex);
 		// One wake-up covers a burst: the thread takes everything queued when it wakes.
 		bWake = Incoming.empty() && bWakeNow;
-		bWakeOwed |= Incoming.empty() && !bWakeNow;
+		if (Incoming.empty() && !bWakeNow)
+		{
+			bWakeOwed = true;
+		}
 		Incoming.push_back(Request);
 	}
 	if (bWake)
@@ -61,13 +67,8 @@ void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
 
 void FCurlHttpThread::Wake()
 {
-	bool bWake = false;
-	{
-		std::lock_guard Lock(IncomingMutex);
-		bWake = bWakeOwed;
-		bWakeOwed = false;
-	}
-	if (bWake)
+	// Called every frame: without a wake-up owed it touches nothing the HTTP thread uses.
+	if (bWakeOwed.exchange(false))
 	{
 		curl_multi_wakeup(Multi);
 	}
@@ -75,12 +76,18 @@ void FCurlHttpThread::Wake()
 
 void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 {
-	// The game thread must not wait on a thread the scheduler may have put aside.
+	// Called every frame: the flag spares the lock when nothing has ended. The game thread must not
+	// wait on a thread the scheduler may have put aside, so a busy lock means "next frame".
+	if (!bAnyFinished.load(std::memory_order_acquire))
+	{
+		return;
+	}
 	std::unique_lock Lock(FinishedMutex, std::try_to_lock);
-	if (Lock.owns_lock() && !Finished.empty())
+	if (Lock.owns_lock())
 	{
 		OutFinished.insert(OutFinished.end(), Finished.begin(), Finished.end());
 		Finished.clear();
+		bAnyFinished.store(false, std::memory_order_relaxed);
 	}
 }
 
@@ -110,6 +117,7 @@ void FCurlHttpThread::Run()
 			std::lock_guard Lock(FinishedMutex);
 			Finished.insert(Finished.end(), Ended.begin(), Ended.end());
 			Ended.clear();
+			bAnyFinished.store(true, std::memory_order_release);
 		}
 		curl_multi_poll(Multi, nullptr, 0, IdleWaitMilliseconds, nullptr);
 	}

@@ -54,14 +54,16 @@ private:
 	std::atomic<bool> bStopping{false};
 	std::atomic<int32> PendingMaxConnections{-1};
 
-	/** Guards Incoming and bWakeOwed. */
+	/** Guards Incoming. */
 	std::mutex IncomingMutex;
 	std::vector<FCurlHttpRequest*> Incoming;
 	/** Whether a wake-up is owed for requests handed over without one. */
-	bool bWakeOwed = false;
+	std::atomic<bool> bWakeOwed{false};
 	/** Guards Finished; separate, so that handing requests in never waits for finished ones going out. */
 	std::mutex FinishedMutex;
 	std::vector<FCurlHttpRequest*> Finished;
+	/** Set with Finished; read without the lock. */
+	std::atomic<bool> bAnyFinished{false};
 
 	/** Transfers in the multi handle; the HTTP thread's alone. */
 	std::unordered_set<FCurlHttpRequest*> Running;
