@@ -124,6 +124,31 @@ std::string FillCaseName(const testing::TestParamInfo<FFillCase>& Info)
 	return Info.param.Name;
 }
 
+/** The same fill through a whole tree of the body, nothing filtered out while reading. */
+template <typename RecordType>
+bool FillFromWholeTree(const FString& Body, RecordType& Record, bool bStrictMode)
+{
+	TSharedPtr<FJsonObject> Object;
+	return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body), Object) &&
+	       FJsonObjectConverter::JsonObjectToUStruct(Object.ToSharedRef(), &Record, 0, 0, bStrictMode);
+}
+
+/** Decoding a body keeps in the tree only what the fields look at; that must not change any outcome. */
+template <typename RecordType>
+void ExpectSameAsWholeTree(const FString& Body)
+{
+	const UScriptStruct* Struct = RecordType::StaticStruct();
+	for (const bool bStrictMode : {false, true})
+	{
+		RecordType Decoded;
+		FillWithSentinels(Struct, &Decoded);
+		RecordType FromTree = Decoded;
+		const bool bDecoded = FJsonObjectConverter::JsonObjectStringToUStruct(Body, &Decoded, 0, 0, bStrictMode);
+		EXPECT_EQ(bDecoded, FillFromWholeTree(Body, FromTree, bStrictMode)) << "strict: " << bStrictMode;
+		EXPECT_EQ(Describe(Struct, &Decoded), Describe(Struct, &FromTree)) << "strict: " << bStrictMode;
+	}
+}
+
 /** Fills a sentinel record from the body and compares it with the sentinel record plus the expected changes. */
 template <typename RecordType>
 void ExpectFill(const FFillCase& Case)
@@ -141,6 +166,7 @@ void ExpectFill(const FFillCase& Case)
 	    FJsonObjectConverter::JsonObjectStringToUStruct(FromUtf8(Case.Body), &Record, 0, 0, false, &FailReason);
 	EXPECT_EQ(bResult, Case.bFilledWhole) << Utf8(FailReason);
 	EXPECT_EQ(Describe(Struct, &Record), Describe(Struct, &Expected));
+	ExpectSameAsWholeTree<RecordType>(FromUtf8(Case.Body));
 }
 
 class GenericResponseFill : public testing::TestWithParam<FFillCase>
@@ -260,6 +286,25 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"Result":"first","result":"second","RESULT":"third"})",
                   true,
                   {{"Result", u"third"}}},
+        FFillCase{"LaterDuplicateOfAnotherKindWins",
+                  R"({"Content":{"Id":"1"},"content":5,"Result":"r"})",
+                  false,
+                  {{"Result", u"r"}}},
+        FFillCase{"LaterObjectReplacesAnEarlierFailure",
+                  R"({"Content":5,"CONTENT":{"Name":"n"}})",
+                  true,
+                  {{"Content.Name", u"n"}}},
+        FFillCase{"LaterDuplicateObjectsDoNotMerge",
+                  R"({"Content":{"Id":"1"},"Content":{"Name":"n"}})",
+                  true,
+                  {{"Content.Name", u"n"}}},
+        FFillCase{"LaterEmptyArrayLeavesTheField", R"({"Message":"a","message":[]})", true, {}},
+        FFillCase{"LaterNullLeavesTheField", R"({"Result":"x","result":null})", true, {}},
+        FFillCase{"NestedDuplicateWins", R"({"Content":{"Id":"1","ID":"2"}})", true, {{"Content.Id", u"2"}}},
+        FFillCase{"ArraysOfManyElementsGiveTheFirst",
+                  R"({"Message":["a","b","c","d"],"Content":[{"Id":"1"},{"Id":"2"},3,[4]]})",
+                  true,
+                  {{"Message", u"a"}, {"Content.Id", u"1"}}},
         FFillCase{"UnknownMembersChangeNothing",
                   R"({"Unknown":1,"Other":{"Result":"x"},"List":[1,2],"Id":"9","Name":"n","Resultx":"y"})",
                   true,
@@ -407,6 +452,7 @@ TEST_P(UnreadableBody, LeavesEveryFieldAsPassedIn)
 	const FString Body = FromUtf8(GetParam().Body);
 	ExpectUntouched<FGenericResponse>(Body);
 	ExpectUntouched<FOnlineSavegameResponse>(Body);
+	ExpectSameAsWholeTree<FGenericResponse>(Body);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,10 @@
 #include <locale.h>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Hand-written rather than a JSON library: the language accepted here (literals in any case, a
 // trailing comma in arrays only, raw control characters in strings, UTF-16 code units from \u
 // escapes, whitespace limited to four characters) is not any library's, and the reader must keep
@@ -38,6 +42,31 @@ int32 HexDigitValue(TCHAR Ch)
 		return Ch - u'A' + 10;
 	}
 	return -1;
+}
+
+/** The first quote or backslash from Cur on, or End: the only characters that end a plain run of a string. */
+const TCHAR* FindQuoteOrBackslash(const TCHAR* Cur, const TCHAR* End)
+{
+#if defined(__SSE2__)
+	const __m128i Quote = _mm_set1_epi16(u'"');
+	const __m128i Backslash = _mm_set1_epi16(u'\\');
+	while (End - Cur >= 8)
+	{
+		const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cur));
+		const int Hits =
+		    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)));
+		if (Hits != 0)
+		{
+			return Cur + __builtin_ctz(static_cast<unsigned>(Hits)) / 2;
+		}
+		Cur += 8;
+	}
+#endif
+	while (Cur != End && *Cur != u'"' && *Cur != u'\\')
+	{
+		++Cur;
+	}
+	return Cur;
 }
 
 /** Whether the text at Cur spells Word (lower-case ASCII) in any letter case. */
@@ -265,15 +294,15 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 	const TCHAR* Run = Cur;
 	while (true)
 	{
-		while (Cur != End && *Cur != u'"' && *Cur != u'\\')
-		{
-			++Cur;
-		}
+		Cur = FindQuoteOrBackslash(Cur, End);
 		if (Cur == End)
 		{
 			return Fail(TEXT("a string is not closed"));
 		}
-		Out.AppendChars(Run, static_cast<int32>(Cur - Run));
+		if (bValuesWanted)
+		{
+			Out.AppendChars(Run, static_cast<int32>(Cur - Run));
+		}
 		if (*Cur == u'"')
 		{
 			++Cur;
@@ -284,31 +313,28 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 		{
 			return Fail(TEXT("a string is not closed"));
 		}
+		TCHAR Decoded;
 		switch (*Cur)
 		{
 			case u'"':
-				Out.AppendChar(u'"');
-				break;
 			case u'\\':
-				Out.AppendChar(u'\\');
-				break;
 			case u'/':
-				Out.AppendChar(u'/');
+				Decoded = *Cur;
 				break;
 			case u'b':
-				Out.AppendChar(u'\b');
+				Decoded = u'\b';
 				break;
 			case u'f':
-				Out.AppendChar(u'\f');
+				Decoded = u'\f';
 				break;
 			case u'n':
-				Out.AppendChar(u'\n');
+				Decoded = u'\n';
 				break;
 			case u'r':
-				Out.AppendChar(u'\r');
+				Decoded = u'\r';
 				break;
 			case u't':
-				Out.AppendChar(u'\t');
+				Decoded = u'\t';
 				break;
 			case u'u':
 			{
@@ -323,13 +349,17 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 					}
 					Unit = Unit * 16 + DigitValue;
 				}
-				Out.AppendChar(static_cast<TCHAR>(Unit));
+				Decoded = static_cast<TCHAR>(Unit);
 				Cur += 4;
 				break;
 			}
 			default:
 				--Cur;
 				return Fail(TEXT("invalid escape sequence in a string"));
+		}
+		if (bValuesWanted)
+		{
+			Out.AppendChar(Decoded);
 		}
 		++Cur;
 		Run = Cur;
@@ -391,6 +421,10 @@ bool TJsonReader<TCHAR>::ReadNumber()
 		}
 	}
 
+	if (!bValuesWanted)
+	{
+		return true;
+	}
 	// The checked text is ASCII; narrow it for the conversion.
 	const size_t Length = static_cast<size_t>(Cur - Start);
 	char Small[64];

@@ -83,6 +83,8 @@ private:
 	double NumberValue = 0.0;
 	bool bBooleanValue = false;
 	bool bError = false;
+	/** Off while a tree builder throws the values away: strings and numbers are then checked, not stored. */
+	bool bValuesWanted = true;
 	FString ErrorMessage;
 };
 
