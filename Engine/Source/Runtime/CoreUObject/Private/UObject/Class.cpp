@@ -112,8 +112,10 @@ namespace
 {
 std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>& DeferredCppStructOps()
 {
-	static std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*> Ops;
-	return Ops;
+	// Leaked on purpose, like the name table: a program may end before start-up takes the value
+	// operations out, and the map must still hold them then, not be destroyed under them.
+	static auto* Ops = new std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>();
+	return *Ops;
 }
 } // namespace
 
