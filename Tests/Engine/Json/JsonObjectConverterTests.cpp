@@ -577,13 +577,17 @@ TEST(JsonObjectConverterTest, LongStringsDeepNestingAndHugeNumbersAreHandled)
 	const int32 Depth = 100000;
 	Body.append(Depth, u'[');
 	Body.append(Depth, u']');
+	// Numbers of a million digits: one beyond the double range, one that is a plain 0.1.
 	Body += u",\"Result\":1";
-	Body.append(400, u'0');
-	Body += u"}";
+	Body.append(1 << 20, u'0');
+	Body += u",\"Content\":{\"Id\":0.";
+	Body.append(1 << 20, u'0');
+	Body += u"1e1048576}}";
 	FGenericResponse Record;
 	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(FString(Body), &Record));
 	EXPECT_EQ(Record.Message.GetStdString(), Long);
 	EXPECT_EQ(Utf8(Record.Result), "inf");
+	EXPECT_EQ(Utf8(Record.Content.Id), "0.1");
 
 	FGenericResponse Untouched;
 	Untouched.Result = TEXT("kept");

@@ -139,8 +139,3 @@ void FJsonObject::SetField(FString FieldName, TSharedPtr<FJsonValue> Value)
 		Rehash(FirstIndexSlotCount);
 	}
 }
-
-void FJsonObject::Reserve(int32 Count)
-{
-	Members.reserve(static_cast<size_t>(Count > 0 ? Count : 0));
-}

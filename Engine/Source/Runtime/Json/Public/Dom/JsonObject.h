@@ -39,8 +39,6 @@ public:
 	auto begin() const { return Members.cbegin(); }
 	auto end() const { return Members.cend(); }
 
-	void Reserve(int32 Count);
-
 	/** The name comparison of members: equal ignoring ASCII letter case, every other code unit identical. */
 	static bool NamesEqual(std::u16string_view A, std::u16string_view B)
 	{
