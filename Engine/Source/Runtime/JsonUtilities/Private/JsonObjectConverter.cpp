@@ -30,106 +30,88 @@ bool Fail(const FConversionSettings& Settings, const TCHAR* Format, ArgTypes... 
 	return false;
 }
 
-/** The element of an array that a single-valued field takes: the first. Null for an empty array. */
-const FJsonValue* FirstElement(const FJsonValue& Array, const FFieldPlan& Field, const FConversionSettings& Settings,
-                               bool& bOutFailed)
-{
-	const TArray<TSharedPtr<FJsonValue>>& Elements = Array.AsArray();
-	bOutFailed = Settings.bStrictMode && Elements.Num() != 1;
-	if (bOutFailed)
-	{
-		Fail(Settings, TEXT("field %s takes an array of exactly one element"), *Field.Property->GetName());
-	}
-	return Elements.IsEmpty() ? nullptr : Elements[0].Get();
-}
-
 bool IsScalar(const FJsonValue& Value)
 {
 	return Value.Type == EJson::String || Value.Type == EJson::Number || Value.Type == EJson::Boolean;
 }
 
-bool ConvertToText(const FJsonValue& Value, const FFieldPlan& Field, FString& Out, const FConversionSettings& Settings)
+/**
+ * What a single-valued field takes of a value: the value itself, or of an array its first element.
+ * OutSource is null for an empty array, which leaves the field as it is. False when strict mode
+ * rejects the array.
+ */
+bool SingleValue(const FJsonValue& Value, const FFieldPlan& Field, const FConversionSettings& Settings,
+                 const FJsonValue*& OutSource)
 {
-	if (IsScalar(Value))
+	OutSource = &Value;
+	if (Value.Type != EJson::Array)
 	{
-		return Value.TryGetString(Out);
-	}
-	if (Value.Type == EJson::Object)
-	{
-		Out.Reset();
 		return true;
 	}
-	bool bFailed = false;
-	const FJsonValue* First = FirstElement(Value, Field, Settings, bFailed);
-	if (bFailed)
+	const TArray<TSharedPtr<FJsonValue>>& Elements = Value.AsArray();
+	if (Settings.bStrictMode && Elements.Num() != 1)
+	{
+		return Fail(Settings, TEXT("field %s takes an array of exactly one element"), *Field.Property->GetName());
+	}
+	OutSource = Elements.IsEmpty() ? nullptr : Elements[0].Get();
+	return true;
+}
+
+/** A string, number or boolean gives its text; an object, or a null, object or array element, the empty string. */
+bool ConvertToText(const FJsonValue& Value, const FFieldPlan& Field, FString& Out, const FConversionSettings& Settings)
+{
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
 		return false;
 	}
-	if (First && IsScalar(*First))
+	if (Source && IsScalar(*Source))
 	{
-		return First->TryGetString(Out);
+		return Source->TryGetString(Out);
 	}
-	if (First)
+	if (Source)
 	{
 		Out.Reset();
 	}
 	return true;
 }
 
-bool ImportStructText(const FJsonValue& Value, const FFieldPlan& Field, void* Out, const FConversionSettings& Settings)
-{
-	const FString Text = Value.AsString();
-	if (!Field.StructProperty->ImportText(*Text, Out))
-	{
-		return Fail(Settings, TEXT("field %s does not accept the text of its string"), *Field.Property->GetName());
-	}
-	return true;
-}
-
+/** An object fills the nested struct, a string goes through the struct's text import; nothing else fits. */
 bool ConvertToStruct(const FJsonValue& Value, const FFieldPlan& Field, void* Out, const FConversionSettings& Settings)
 {
-	const FJsonValue* Source = &Value;
-	if (Value.Type == EJson::Array)
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
-		bool bFailed = false;
-		Source = FirstElement(Value, Field, Settings, bFailed);
-		if (bFailed)
-		{
-			return false;
-		}
-		if (!Source)
-		{
-			return true;
-		}
+		return false;
 	}
-	switch (Source->Type)
+	if (!Source)
 	{
-		case EJson::Object:
-			return FillStruct(*Source->AsObject(), *Field.Nested, Out, Settings);
-		case EJson::String:
-			return ImportStructText(*Source, Field, Out, Settings);
-		default:
-			return Fail(Settings, TEXT("field %s takes an object or a string"), *Field.Property->GetName());
+		return true;
 	}
+	if (Source->Type == EJson::Object)
+	{
+		return FillStruct(*Source->AsObject(), *Field.Nested, Out, Settings);
+	}
+	if (Source->Type == EJson::String && Field.StructProperty->ImportText(*Source->AsString(), Out))
+	{
+		return true;
+	}
+	return Fail(Settings, TEXT("field %s takes an object or a string in the struct text form"),
+	            *Field.Property->GetName());
 }
 
-/** Any other kind of field: a scalar, or the first element of an array, through the field's text import. */
+/** Any other kind of field: a scalar's text through the field's own text import. */
 bool ConvertByTextImport(const FJsonValue& Value, const FFieldPlan& Field, void* Out,
                          const FConversionSettings& Settings)
 {
-	const FJsonValue* Source = &Value;
-	if (Value.Type == EJson::Array)
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
-		bool bFailed = false;
-		Source = FirstElement(Value, Field, Settings, bFailed);
-		if (bFailed)
-		{
-			return false;
-		}
-		if (!Source)
-		{
-			return true;
-		}
+		return false;
+	}
+	if (!Source)
+	{
+		return true;
 	}
 	FString Text;
 	if (!IsScalar(*Source) || !Source->TryGetString(Text) || !Field.Property->ImportText(*Text, Out))

@@ -140,47 +140,31 @@ bool TJsonReader<TCHAR>::ReadNext(EJsonNotation& Notation)
 			}
 			return ReadValue(Notation);
 		case EState::ArrayFirst:
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation);
-			}
-			Identifier.Reset();
-			return ReadValue(Notation);
-		case EState::ArrayNext:
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation);
-			}
-			if (Cur == End || *Cur != u',')
-			{
-				return Fail(Notation, TEXT("expected ',' or ']'"));
-			}
-			++Cur;
-			SkipWhitespace();
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation); // a comma after the last element is allowed in arrays
-			}
-			Identifier.Reset();
-			return ReadValue(Notation);
 		case EState::ObjectFirst:
-			if (Cur != End && *Cur == u'}')
+			if (Cur != End && *Cur == ClosingOfOpenContainer())
 			{
 				return CloseContainer(Notation);
 			}
-			return ReadMember(Notation);
+			return ReadMemberOrElement(Notation);
+		case EState::ArrayNext:
 		case EState::ObjectNext:
-			if (Cur != End && *Cur == u'}')
+			if (Cur != End && *Cur == ClosingOfOpenContainer())
 			{
 				return CloseContainer(Notation);
 			}
 			if (Cur == End || *Cur != u',')
 			{
-				return Fail(Notation, TEXT("expected ',' or '}'"));
+				return Fail(Notation,
+				            State == EState::ArrayNext ? TEXT("expected ',' or ']'") : TEXT("expected ',' or '}'"));
 			}
 			++Cur;
 			SkipWhitespace();
-			return ReadMember(Notation);
+			// A comma after the last element is allowed in arrays, not in objects.
+			if (State == EState::ArrayNext && Cur != End && *Cur == u']')
+			{
+				return CloseContainer(Notation);
+			}
+			return ReadMemberOrElement(Notation);
 		case EState::Done:
 			if (Cur != End)
 			{
@@ -189,6 +173,21 @@ bool TJsonReader<TCHAR>::ReadNext(EJsonNotation& Notation)
 			return false;
 	}
 	return Fail(Notation, TEXT("the reader is in an unknown state"));
+}
+
+TCHAR TJsonReader<TCHAR>::ClosingOfOpenContainer() const
+{
+	return OpenContainers.back() ? u'}' : u']';
+}
+
+bool TJsonReader<TCHAR>::ReadMemberOrElement(EJsonNotation& Notation)
+{
+	if (OpenContainers.back())
+	{
+		return ReadMember(Notation);
+	}
+	Identifier.Reset();
+	return ReadValue(Notation);
 }
 
 bool TJsonReader<TCHAR>::ReadMember(EJsonNotation& Notation)

@@ -58,6 +58,8 @@ private:
 		Done,
 	};
 
+	TCHAR ClosingOfOpenContainer() const;
+	bool ReadMemberOrElement(EJsonNotation& Notation);
 	bool ReadMember(EJsonNotation& Notation);
 	bool ReadValue(EJsonNotation& Notation);
 	bool OpenContainer(EJsonNotation& Notation, bool bObject);
