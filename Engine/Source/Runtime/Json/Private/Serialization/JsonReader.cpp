@@ -1,7 +1,6 @@
 #include "Serialization/JsonReader.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -10,10 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-// Hand-written rather than a JSON library: the language accepted here (literals in any case, a
-// trailing comma in arrays only, raw control characters in strings, UTF-16 code units from \u
-// escapes, whitespace limited to four characters) is not any library's, and the reader must keep
-// to it exactly.
+// Hand-written, not a JSON library: the language read here (literals in any case, a trailing comma
+// in arrays only, raw control characters in strings, \u escapes as single code units) is no library's.
 
 namespace
 {

@@ -24,6 +24,16 @@ const TSharedPtr<FJsonValue>& SharedLiteral(EJsonNotation Notation, bool bValue)
 	return Notation == EJsonNotation::Null ? Null : (bValue ? True : False);
 }
 
+bool TakeObject(const TSharedPtr<FJsonValue>& Root, TSharedPtr<FJsonObject>& OutObject)
+{
+	if (!Root || Root->Type != EJson::Object)
+	{
+		return false;
+	}
+	OutObject = Root->AsObject();
+	return true;
+}
+
 bool IsContainerStart(EJsonNotation Notation)
 {
 	return Notation == EJsonNotation::ObjectStart || Notation == EJsonNotation::ArrayStart;
@@ -37,25 +47,13 @@ bool IsContainerEnd(EJsonNotation Notation)
 
 bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonObject>& OutObject)
 {
-	const TSharedPtr<FJsonValue> Root = ReadTree(*Reader, nullptr);
-	if (!Root || Root->Type != EJson::Object)
-	{
-		return false;
-	}
-	OutObject = Root->AsObject();
-	return true;
+	return TakeObject(ReadTree(*Reader, nullptr), OutObject);
 }
 
 bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonObject>& OutObject,
                                   const IJsonReadFilter& Filter)
 {
-	const TSharedPtr<FJsonValue> Root = ReadTree(*Reader, &Filter);
-	if (!Root || Root->Type != EJson::Object)
-	{
-		return false;
-	}
-	OutObject = Root->AsObject();
-	return true;
+	return TakeObject(ReadTree(*Reader, &Filter), OutObject);
 }
 
 bool FJsonSerializer::Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonValue>& OutValue)
