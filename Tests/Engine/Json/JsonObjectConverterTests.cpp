@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -546,12 +547,9 @@ TEST(JsonObjectConverterTest, OtherPropertyKindsConvertThroughTheirTextImport)
 	                          {"[[7,8]]", true, 7}, {"[[]]", true, -1},     {"[null]", true, -1}};
 	for (const FCase& Case : IntCases)
 	{
-		const TSharedPtr<FJsonValue> Value = [&]
-		{
-			TSharedPtr<FJsonValue> Array;
-			EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FromUtf8(Case.Json)), Array));
-			return Array->AsArray()[0];
-		}();
+		TSharedPtr<FJsonValue> Array;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FromUtf8(Case.Json)), Array));
+		const TSharedPtr<FJsonValue>& Value = Array->AsArray()[0];
 		int32 Number = -1;
 		EXPECT_EQ(FJsonObjectConverter::JsonValueToUProperty(Value, &IntProperty, &Number), Case.bConverts)
 		    << Case.Json;
