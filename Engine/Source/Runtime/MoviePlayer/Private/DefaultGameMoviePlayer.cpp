@@ -61,6 +61,8 @@ void FDefaultGameMoviePlayer::FinishPlayback()
 	}
 	bPlaying = false;
 	PlaybackFinished.Broadcast();
+	// A set-up serves one screen. Letting it go frees the widget it showed, and whatever that widget holds.
+	LoadingScreenAttributes = FLoadingScreenAttributes();
 }
 
 void FDefaultGameMoviePlayer::OnPreLoadMap(const FString& LevelName)

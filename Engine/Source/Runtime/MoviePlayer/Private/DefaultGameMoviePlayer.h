@@ -18,6 +18,9 @@ class UWorld;
  * nobody calls it. So WaitForMovieToFinish ends the screen at once: loading has completed, no movie
  * is left to play and nobody is there to skip. StopMovie ends it earlier; the wait then returns at
  * once. Minimum display times are not waited out, as nobody is looking.
+ *
+ * A set-up serves one screen: when the screen ends the player drops it, so that the widget it showed
+ * can be collected; a set-up that showed nothing stays until the next one replaces it.
  */
 class FDefaultGameMoviePlayer final : public IGameMoviePlayer
 {

@@ -55,9 +55,9 @@ public:
 	/** Stops any screen, drops the set-up and the player's subscriptions. */
 	virtual void Shutdown() = 0;
 
-	/** Copies the set-up into the player; a later call replaces it. */
+	/** Copies the set-up into the player; a later call replaces it, and a screen that ends with it drops it. */
 	virtual void SetupLoadingScreen(const FLoadingScreenAttributes& InLoadingScreenAttributes) = 0;
-	/** The set-up now held: what the next loading screen shows. */
+	/** The set-up now held: what the screen playing now, or the next one, shows. */
 	virtual const FLoadingScreenAttributes& GetLoadingScreenAttributes() const = 0;
 	virtual bool LoadingScreenIsPrepared() const = 0;
 
