@@ -10,6 +10,14 @@
 
 void FEngineTest::TearDown()
 {
+	for (const FDelegateHandle& Handle : PreLoadMapHandles)
+	{
+		FCoreUObjectDelegates::PreLoadMap.Remove(Handle);
+	}
+	for (const FDelegateHandle& Handle : PostLoadMapHandles)
+	{
+		FCoreUObjectDelegates::PostLoadMapWithWorld.Remove(Handle);
+	}
 	IGameMoviePlayer* Player = GetMoviePlayer();
 	for (const FDelegateHandle& Handle : StartedHandles)
 	{
@@ -147,4 +155,14 @@ void FEngineTest::OnPlaybackStarted(TFunction<void()> Handler)
 void FEngineTest::OnPlaybackFinished(TFunction<void()> Handler)
 {
 	FinishedHandles.Add(GetMoviePlayer()->OnMoviePlaybackFinished().AddLambda(std::move(Handler)));
+}
+
+void FEngineTest::OnPreLoadMap(TFunction<void(const FString&)> Handler)
+{
+	PreLoadMapHandles.Add(FCoreUObjectDelegates::PreLoadMap.AddLambda(std::move(Handler)));
+}
+
+void FEngineTest::OnPostLoadMap(TFunction<void(UWorld*)> Handler)
+{
+	PostLoadMapHandles.Add(FCoreUObjectDelegates::PostLoadMapWithWorld.AddLambda(std::move(Handler)));
 }

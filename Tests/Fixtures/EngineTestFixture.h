@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/ContentRegistry.h"
+#include "Engine/GameInstance.h"
 #include "EngineTestEnvironment.h"
 #include "MoviePlayer.h"
 #include "UObject/GCObject.h"
@@ -12,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class UGameInstance;
 class UWorld;
 
 /**
@@ -55,6 +55,10 @@ protected:
 	bool SeamlessTravel(const FString& MapName, FString* OutError = nullptr);
 	UWorld* GetCurrentWorld() const;
 
+	/** Binds to the engine's map-load notifications for this test (newest first, like every binding). */
+	void OnPreLoadMap(TFunction<void(const FString&)> Handler);
+	void OnPostLoadMap(TFunction<void(UWorld*)> Handler);
+
 	/** Binds to the movie player's playback events for this test. */
 	void OnPlaybackStarted(TFunction<void()> Handler);
 	void OnPlaybackFinished(TFunction<void()> Handler);
@@ -71,6 +75,8 @@ private:
 	TArray<FString> RegisteredContent;
 	TArray<FConfigBackup> ConfigBackups;
 	std::vector<std::unique_ptr<TStrongObjectPtr<UGameInstance>>> ExtraGameInstances;
+	TArray<FDelegateHandle> PreLoadMapHandles;
+	TArray<FDelegateHandle> PostLoadMapHandles;
 	TArray<FDelegateHandle> StartedHandles;
 	TArray<FDelegateHandle> FinishedHandles;
 };

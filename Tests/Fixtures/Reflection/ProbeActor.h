@@ -2,10 +2,13 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Templates/SubclassOf.h"
 
 #include "ProbeActor.generated.h"
 
-/** An actor that counts how often it is asked for its world, with one property of each edit kind. */
+class USoundBase;
+
+/** An actor that counts how often it is asked for its world, with properties of each edit kind and reference kind. */
 UCLASS()
 class AProbeActor : public AActor
 {
@@ -22,6 +25,12 @@ public:
 
 	UPROPERTY(EditDefaultsOnly)
 	int32 DefaultsOnly = 0;
+
+	UPROPERTY(EditAnywhere)
+	USoundBase* Sound = nullptr;
+
+	UPROPERTY(EditAnywhere)
+	TSubclassOf<AActor> ActorClass;
 
 	mutable int32 WorldQueries = 0;
 };
