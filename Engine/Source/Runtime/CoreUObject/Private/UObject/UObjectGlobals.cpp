@@ -382,6 +382,17 @@ void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bInc
 	}
 }
 
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results)
+{
+	std::vector<UObject*> Found;
+	ObjectHash::GetObjectsWithOuter(Outer, Found);
+	Results.Reset();
+	for (UObject* Object : Found)
+	{
+		Results.Add(Object);
+	}
+}
+
 int32 GetNumObjects()
 {
 	return GUObjectArray.GetObjectCount();

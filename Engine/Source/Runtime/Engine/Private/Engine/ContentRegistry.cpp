@@ -63,6 +63,16 @@ bool FContentRegistry::LoadPackage(const FString& PackageName)
 	{
 		return false;
 	}
+	// Loaded already: the object asked for is not in it. A package whose objects were all collected loads anew.
+	if (const UPackage* Existing = FindPackage(*PackageName))
+	{
+		TArray<UObject*> Loaded;
+		GetObjectsWithOuter(Existing, Loaded);
+		if (!Loaded.IsEmpty())
+		{
+			return false;
+		}
+	}
 	// Copy the factory: it may register further content while it runs.
 	const FPackageFactory Factory = It->second;
 	PackagesBeingLoaded.Add(Key(PackageName));
