@@ -4,6 +4,22 @@
 #include "Blueprint/UserWidget.h"
 #include "framework/GameInstanceWithLoadingScreen.h"
 
+namespace
+{
+/** An event body that records Entry, then runs Then (if any) with the object. */
+FBlueprintFunctionBody RecordThen(FTestJournalRef Journal, const TCHAR* Entry, TFunction<void(UObject*)> Then)
+{
+	return [Journal, Entry = FString(Entry), Then](UObject* Self, FBlueprintFrame&)
+	{
+		Journal->Add(Entry);
+		if (Then)
+		{
+			Then(Self);
+		}
+	};
+}
+} // namespace
+
 UClass* FrameworkContent::MakeWidgetClass(const FString& ClassName, const FString& PackageName, FTestJournalRef Journal,
                                           bool bAbstract)
 {
@@ -24,27 +40,11 @@ UClass* FrameworkContent::MakeGameInstanceClass(const FString& ClassName, const 
 	}
 	if (Spec.bImplementLevelLoaded)
 	{
-		Builder.ImplementEvent(TEXT("LevelLoaded"),
-		                       [Journal, Then = Spec.OnLevelLoaded](UObject* Self, FBlueprintFrame&)
-		                       {
-			                       Journal->Add(TEXT("LevelLoaded"));
-			                       if (Then)
-			                       {
-				                       Then(Self);
-			                       }
-		                       });
+		Builder.ImplementEvent(TEXT("LevelLoaded"), RecordThen(Journal, TEXT("LevelLoaded"), Spec.OnLevelLoaded));
 	}
 	if (Spec.bImplementReceiveInit)
 	{
-		Builder.ImplementEvent(TEXT("ReceiveInit"),
-		                       [Journal, Then = Spec.OnReceiveInit](UObject* Self, FBlueprintFrame&)
-		                       {
-			                       Journal->Add(TEXT("ReceiveInit"));
-			                       if (Then)
-			                       {
-				                       Then(Self);
-			                       }
-		                       });
+		Builder.ImplementEvent(TEXT("ReceiveInit"), RecordThen(Journal, TEXT("ReceiveInit"), Spec.OnReceiveInit));
 	}
 	return Builder.Build();
 }

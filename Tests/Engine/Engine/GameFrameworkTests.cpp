@@ -27,6 +27,31 @@ namespace
 {
 const TCHAR* const MapsSettings = TEXT("/Script/EngineSettings.GameMapsSettings");
 
+/** A class setting, and what the engine makes of it. */
+struct FClassSettingCase
+{
+	const char* Name;
+	FString Setting;
+	/** The class the engine takes; null: the content class the setting names. */
+	UClass* Expected;
+	bool bWarns;
+};
+
+void ExpectClassFromSetting(const FClassSettingCase& Case, const UClass* Class, const FLogCapture& Log,
+                            const TCHAR* Warning)
+{
+	ASSERT_NE(Class, nullptr) << Case.Name;
+	if (Case.Expected)
+	{
+		EXPECT_EQ(Class, Case.Expected) << Case.Name;
+	}
+	else
+	{
+		EXPECT_EQ(Class->GetPathName(), Case.Setting) << Case.Name;
+	}
+	EXPECT_EQ(Log.HasWarning(Warning), Case.bWarns) << Case.Name;
+}
+
 class GameFramework : public FEngineTest
 {
 protected:
@@ -70,13 +95,7 @@ TEST_F(GameFramework, TheGameInstanceClassComesFromTheSettingsOrFallsBackWithAWa
 {
 	const FString ContentClass = AddContentClass(UGameInstance::StaticClass());
 	const FString AbstractClass = AddContentClass(UGameInstance::StaticClass(), true);
-	const struct
-	{
-		const char* Name;
-		FString Setting;
-		UClass* Expected;
-		bool bWarns;
-	} Cases[] = {
+	const FClassSettingCase Cases[] = {
 	    {"Empty", FString(), UGameInstance::StaticClass(), false},
 	    {"TheEnginesClass", TEXT("/Script/Engine.GameInstance"), UGameInstance::StaticClass(), false},
 	    {"TheGamesNativeClass", TEXT("/Script/Korvanthade.GameInstanceWithLoadingScreen"),
@@ -90,17 +109,8 @@ TEST_F(GameFramework, TheGameInstanceClassComesFromTheSettingsOrFallsBackWithAWa
 	{
 		OverrideConfig(MapsSettings, TEXT("GameInstanceClass"), Case.Setting, GEngineIni);
 		FLogCapture Log;
-		UClass* Class = FEngineTestEnvironment::GetGameEngine()->GetGameInstanceClass();
-		if (Case.Expected)
-		{
-			EXPECT_EQ(Class, Case.Expected) << Case.Name;
-		}
-		else
-		{
-			ASSERT_NE(Class, nullptr) << Case.Name;
-			EXPECT_EQ(Class->GetPathName(), Case.Setting) << Case.Name;
-		}
-		EXPECT_EQ(Log.HasWarning(TEXT("falling back to GameInstance")), Case.bWarns) << Case.Name;
+		ExpectClassFromSetting(Case, FEngineTestEnvironment::GetGameEngine()->GetGameInstanceClass(), Log,
+		                       TEXT("falling back to GameInstance"));
 	}
 
 	// A class that loads but cannot be made is caught when the instance is made.
@@ -127,13 +137,7 @@ TEST_F(GameFramework, TheWorldSettingsClassComesFromTheSettingsOrFallsBackWithAW
 {
 	const FString ContentClass = AddContentClass(AKorvanthadeWorldSettings::StaticClass());
 	const FString AbstractClass = AddContentClass(AWorldSettings::StaticClass(), true);
-	const struct
-	{
-		const char* Name;
-		FString Setting;
-		UClass* Expected;
-		bool bWarns;
-	} Cases[] = {
+	const FClassSettingCase Cases[] = {
 	    {"Empty", FString(), AWorldSettings::StaticClass(), false},
 	    {"TheGamesClass", TEXT("/Script/Korvanthade.KorvanthadeWorldSettings"),
 	     AKorvanthadeWorldSettings::StaticClass(), false},
@@ -147,15 +151,7 @@ TEST_F(GameFramework, TheWorldSettingsClassComesFromTheSettingsOrFallsBackWithAW
 		OverrideConfig(TEXT("/Script/Engine.Engine"), TEXT("WorldSettingsClassName"), Case.Setting, GEngineIni);
 		FLogCapture Log;
 		GEngine->InitializeObjectReferences();
-		if (Case.Expected)
-		{
-			EXPECT_EQ(GEngine->WorldSettingsClass, Case.Expected) << Case.Name;
-		}
-		else
-		{
-			EXPECT_EQ(GEngine->WorldSettingsClass->GetPathName(), Case.Setting) << Case.Name;
-		}
-		EXPECT_EQ(Log.HasWarning(TEXT("names no concrete world-settings class")), Case.bWarns) << Case.Name;
+		ExpectClassFromSetting(Case, GEngine->WorldSettingsClass, Log, TEXT("names no concrete world-settings class"));
 		// A level that names no class of its own gets the configured one.
 		UWorld* World = UWorld::CreateWorld(CreatePackage(TEXT("/Temp/Tests")), NAME_None, nullptr);
 		EXPECT_EQ(World->GetWorldSettings()->GetClass(), GEngine->WorldSettingsClass) << Case.Name;
@@ -171,19 +167,19 @@ TEST_F(GameFramework, InitializeStandaloneGivesTheInstanceAContextAndAFirstWorld
 		bool bHadWorld = false;
 	};
 	const TSharedRef<FSeen> AtReceiveInit = MakeShared<FSeen>();
-	UClass* Class = StaticLoadClass(UGameInstance::StaticClass(),
-	                                *AddContentClass(UGameInstance::StaticClass(), false,
-	                                                 [Journal = Journal, AtReceiveInit](FBlueprintClassBuilder& Builder)
-	                                                 {
-		                                                 Builder.ImplementEvent(
-		                                                     TEXT("ReceiveInit"),
-		                                                     [Journal, AtReceiveInit](UObject* Self, FBlueprintFrame&)
-		                                                     {
-			                                                     Journal->Add(TEXT("ReceiveInit"));
-			                                                     AtReceiveInit->Contexts = GEngine->GetNumWorldContexts();
-			                                                     AtReceiveInit->bHadWorld = Self->GetWorld() != nullptr;
-		                                                     });
-	                                                 }));
+	UClass* Class = StaticLoadClass(
+	    UGameInstance::StaticClass(),
+	    *AddContentClass(UGameInstance::StaticClass(), false,
+	                     [Journal = Journal, AtReceiveInit](FBlueprintClassBuilder& Builder)
+	                     {
+		                     Builder.ImplementEvent(TEXT("ReceiveInit"),
+		                                            [Journal, AtReceiveInit](UObject* Self, FBlueprintFrame&)
+		                                            {
+			                                            Journal->Add(TEXT("ReceiveInit"));
+			                                            AtReceiveInit->Contexts = GEngine->GetNumWorldContexts();
+			                                            AtReceiveInit->bHadWorld = Self->GetWorld() != nullptr;
+		                                            });
+	                     }));
 	ASSERT_NE(Class, nullptr);
 	const int32 ContextsBefore = GEngine->GetNumWorldContexts();
 	UGameInstance* Instance = MakeExtraGameInstance(Class);
