@@ -92,8 +92,7 @@ TEST_F(MapLoad, AMapThatDoesNotExistKeepsTheWorldAndEndsWithoutOne)
 	EXPECT_FALSE(LoadMap(TEXT("/Game/Maps/Tests/Nowhere"), &Error));
 	EXPECT_EQ(Error, FString(TEXT("Failed to load map '/Game/Maps/Tests/Nowhere': no such map")));
 	EXPECT_TRUE(Log.HasWarning(Error));
-	EXPECT_EQ(Journal->Entries,
-	          (TArray<FString>{TEXT("start /Game/Maps/Tests/Nowhere"), TEXT("end without a world")}));
+	EXPECT_EQ(Journal->Entries, (TArray<FString>{TEXT("start /Game/Maps/Tests/Nowhere"), TEXT("end without a world")}));
 	EXPECT_EQ(GetCurrentWorld(), World) << "nothing to replace it with: the world stays";
 	EXPECT_TRUE(IsValid(World));
 	EXPECT_FALSE(GEngine->IsLoadingMap());
@@ -137,13 +136,27 @@ TEST_F(MapLoad, ALoadAskedForWhileAMapLoadsIsRefused)
 	EXPECT_EQ(GetCurrentWorld()->GetPackage(), FindPackage(*First));
 }
 
+TEST_F(MapLoad, AStartHandlerThatEndsTheGameInstanceMakesTheLoadFailCleanly)
+{
+	const FString First = AddTestMap(TEXT("First"));
+	OnPreLoadMap([this](const FString&) { GetGameInstance()->Shutdown(); });
+	OnPostLoadMap([Journal = Journal](UWorld* World) { Journal->Add(World ? TEXT("a world") : TEXT("no world")); });
+	FString Error;
+	EXPECT_FALSE(GEngine->LoadMap(*GetGameInstance()->GetWorldContext(), First, Error));
+	EXPECT_TRUE(Error.Contains(TEXT("world context was destroyed"))) << Utf8(Error);
+	EXPECT_EQ(Journal->Entries, TArray<FString>{TEXT("no world")});
+	EXPECT_FALSE(GEngine->IsLoadingMap());
+}
+
 TEST_F(MapLoad, TheWorldIsBuiltFromTheMapsLevelsAndActors)
 {
 	FMapAsset Map;
 	Map.PersistentLevel.WorldSettingsClassPath = TEXT("/Script/Korvanthade.KorvanthadeWorldSettings");
 	Map.PersistentLevel.WorldSettings = {{TEXT("DayTime"), TEXT("Night")}};
 	Map.PersistentLevel.Actors = {
-	    {ProbeClass, TEXT("Front"), {{TEXT("Editable"), TEXT("5")}, {TEXT("ActorClass"), TEXT("/Script/Engine.Actor")}}},
+	    {ProbeClass,
+	     TEXT("Front"),
+	     {{TEXT("Editable"), TEXT("5")}, {TEXT("ActorClass"), TEXT("/Script/Engine.Actor")}}},
 	    {ProbeClass, TEXT("Back"), {}},
 	};
 	FLevelAsset Garden;
@@ -235,52 +248,63 @@ TEST_P(MapLoadBadContent, IsSkippedWithAWarningAndTheMapStillLoads)
 	ASSERT_NE(Front, nullptr);
 	EXPECT_EQ(Front->Editable, 7) << "the good values of the level still apply";
 	ASSERT_NE(World->GetWorldSettings(), nullptr);
-	EXPECT_EQ(World->GetWorldSettings()->GetClass(), GetParam().bConfiguredWorldSettings
-	                                                     ? GEngine->WorldSettingsClass
-	                                                     : AWorldSettings::StaticClass());
+	EXPECT_EQ(World->GetWorldSettings()->GetClass(),
+	          GetParam().bConfiguredWorldSettings ? GEngine->WorldSettingsClass : AWorldSettings::StaticClass());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapLoadBadContent,
     testing::Values(
         FBadContentCase{"UnknownProperty",
-                        [](FMapAsset& Map) { Map.PersistentLevel.WorldSettings.Add({TEXT("Nope"), TEXT("1")}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.WorldSettings.Add({TEXT("Nope"), TEXT("1")});
+                        },
                         TEXT("has no property Nope"), false},
         FBadContentCase{"PropertyOnlyVisibleInTheEditor",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors[0].Properties.Add({TEXT("VisibleOnly"), TEXT("3")}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.Actors[0].Properties.Add({TEXT("VisibleOnly"), TEXT("3")});
+                        },
                         TEXT("VisibleOnly of Front cannot be set on a level's actor"), false},
         FBadContentCase{"PropertyEditableOnDefaultsOnly",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors[0].Properties.Add({TEXT("DefaultsOnly"), TEXT("3")}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.Actors[0].Properties.Add({TEXT("DefaultsOnly"), TEXT("3")});
+                        },
                         TEXT("DefaultsOnly of Front cannot be set on a level's actor"), false},
         FBadContentCase{"ValueThatDoesNotRead",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors[0].Properties.Add({TEXT("Editable"), TEXT("many")}); },
-                        TEXT("'many' is no value of Editable"), false},
-        FBadContentCase{"ReferenceToNothing",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors[0].Properties.Add({TEXT("Sound"), TEXT("/Game/Nothing.Nothing")}); },
-                        TEXT("is no value of Sound"), false},
-        FBadContentCase{"ClassReferenceOfTheWrongKind",
                         [](FMapAsset& Map) {
-	                        Map.PersistentLevel.Actors[0].Properties.Add(
-	                            {TEXT("ActorClass"), TEXT("/Script/Engine.SoundWave")});
+	                        Map.PersistentLevel.Actors[0].Properties.Add({TEXT("Editable"), TEXT("many")});
                         },
-                        TEXT("ActorClass of Front names no Actor class"), false},
+                        TEXT("'many' is no value of Editable"), false},
+        FBadContentCase{
+            "ReferenceToNothing",
+            [](FMapAsset& Map) {
+	            Map.PersistentLevel.Actors[0].Properties.Add({TEXT("Sound"), TEXT("/Game/Nothing.Nothing")});
+            },
+            TEXT("is no value of Sound"), false},
+        FBadContentCase{
+            "ClassReferenceOfTheWrongKind",
+            [](FMapAsset& Map) {
+	            Map.PersistentLevel.Actors[0].Properties.Add({TEXT("ActorClass"), TEXT("/Script/Engine.SoundWave")});
+            },
+            TEXT("ActorClass of Front names no Actor class"), false},
         FBadContentCase{"ActorClassThatDoesNotExist",
-                        [](FMapAsset& Map) { Map.PersistentLevel.Actors.Add({TEXT("/Game/Nothing.Nothing_C"), NAME_None, {}}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.Actors.Add({TEXT("/Game/Nothing.Nothing_C"), NAME_None, {}});
+                        },
                         TEXT("'/Game/Nothing.Nothing_C' is no placeable actor class"), false},
         FBadContentCase{"ActorClassThatIsNotPlaceable",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors.Add({TEXT("/Script/Engine.WorldSettings"), NAME_None, {}}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.Actors.Add({TEXT("/Script/Engine.WorldSettings"), NAME_None, {}});
+                        },
                         TEXT("'/Script/Engine.WorldSettings' is no placeable actor class"), false},
         FBadContentCase{"ActorClassThatIsAbstract",
-                        [](FMapAsset& Map)
-                        { Map.PersistentLevel.Actors.Add({TEXT("/Script/Engine.SoundBase"), NAME_None, {}}); },
+                        [](FMapAsset& Map) {
+	                        Map.PersistentLevel.Actors.Add({TEXT("/Script/Engine.SoundBase"), NAME_None, {}});
+                        },
                         TEXT("'/Script/Engine.SoundBase' is no placeable actor class"), false},
         FBadContentCase{"WorldSettingsClassThatIsAnotherActor",
-                        [](FMapAsset& Map) { Map.PersistentLevel.WorldSettingsClassPath = TEXT("/Script/Engine.Actor"); },
+                        [](FMapAsset& Map)
+                        { Map.PersistentLevel.WorldSettingsClassPath = TEXT("/Script/Engine.Actor"); },
                         TEXT("world-settings class '/Script/Engine.Actor' is no concrete world-settings class"), true},
         FBadContentCase{"WorldSettingsClassThatDoesNotExist",
                         [](FMapAsset& Map)

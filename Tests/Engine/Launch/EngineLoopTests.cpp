@@ -55,7 +55,7 @@ TEST_F(EngineLoop, InitRanOnceAfterPreInit)
 	    {"the movie player let its set-up go", !Shown.IsValid()},
 	    {"the inert player answers", !GetMoviePlayer()->LoadingScreenIsPrepared()},
 	    {"the game module is unloaded", !FModuleManager::Get().IsModuleLoaded(TEXT("Korvanthade"))},
-	    {"the loop can start again", !GEngineLoop.IsInitDone()},
+	    {"the loop no longer counts as initialised", !GEngineLoop.IsInitDone()},
 	};
 	for (const auto& Check : Checks)
 	{

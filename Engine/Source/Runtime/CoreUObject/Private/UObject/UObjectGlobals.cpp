@@ -382,14 +382,19 @@ void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bInc
 	}
 }
 
-void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results)
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects)
 {
+	Results.Reset();
 	std::vector<UObject*> Found;
 	ObjectHash::GetObjectsWithOuter(Outer, Found);
-	Results.Reset();
-	for (UObject* Object : Found)
+	// Found grows while we walk it when nested objects are wanted: index, do not iterate.
+	for (size_t Index = 0; Index < Found.size(); ++Index)
 	{
-		Results.Add(Object);
+		Results.Add(Found[Index]);
+		if (bIncludeNestedObjects)
+		{
+			ObjectHash::GetObjectsWithOuter(Found[Index], Found);
+		}
 	}
 }
 

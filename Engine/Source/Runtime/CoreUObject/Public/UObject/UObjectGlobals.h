@@ -92,8 +92,9 @@ COREUOBJECT_API void UnregisterPackageLoader(const FString& Name);
 COREUOBJECT_API void CollectGarbage(EObjectFlags KeepFlags = RF_NoFlags);
 COREUOBJECT_API void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bIncludeDerived = true);
 COREUOBJECT_API int32 GetNumObjects();
-/** The objects whose outer is Outer (not those further in). */
-COREUOBJECT_API void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results);
+/** The objects whose outer is Outer, and with bIncludeNestedObjects those inside them too. */
+COREUOBJECT_API void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results,
+                                         bool bIncludeNestedObjects = true);
 
 /** Unique name for a new object of a class in an outer: "<Class>_<N>". */
 COREUOBJECT_API FName MakeUniqueObjectName(UObject* Outer, const UClass* Class);

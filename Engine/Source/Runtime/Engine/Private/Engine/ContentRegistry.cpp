@@ -67,7 +67,7 @@ bool FContentRegistry::LoadPackage(const FString& PackageName)
 	if (const UPackage* Existing = FindPackage(*PackageName))
 	{
 		TArray<UObject*> Loaded;
-		GetObjectsWithOuter(Existing, Loaded);
+		GetObjectsWithOuter(Existing, Loaded, false);
 		if (!Loaded.IsEmpty())
 		{
 			return false;

@@ -86,6 +86,12 @@ void UEngine::DestroyWorldContext(FWorldContext& WorldContext)
 	                        { return Context.get() == &WorldContext; });
 }
 
+bool UEngine::HasWorldContext(const FWorldContext& WorldContext) const
+{
+	return WorldContexts.ContainsByPredicate([&](const std::unique_ptr<FWorldContext>& Context)
+	                                         { return Context.get() == &WorldContext; });
+}
+
 FWorldContext* UEngine::GetWorldContextFromGameInstance(const UGameInstance* GameInstance) const
 {
 	for (const std::unique_ptr<FWorldContext>& Context : WorldContexts)
@@ -131,6 +137,15 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& MapName, FStri
 	FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
 
 	FMapAsset Map;
+	if (!HasWorldContext(WorldContext))
+	{
+		OutError = FString::Printf(TEXT("Failed to load map '%s': its world context was destroyed as the load began"),
+		                           *MapName);
+		UE_LOG(LogEngine, Warning, TEXT("%s"), *OutError);
+		bLoadingMap = false;
+		FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(nullptr);
+		return false;
+	}
 	if (!FindMap(MapName, Map, OutError))
 	{
 		// Nothing to replace the current world with: it stays, and the load ends without a world.

@@ -58,13 +58,16 @@ public:
 	/** Tears the context's world down and forgets the context. */
 	void DestroyWorldContext(FWorldContext& WorldContext);
 	FWorldContext* GetWorldContextFromGameInstance(const UGameInstance* GameInstance) const;
+	/** Whether the context is one the engine owns now. */
+	bool HasWorldContext(const FWorldContext& WorldContext) const;
 	int32 GetNumWorldContexts() const { return WorldContexts.Num(); }
 
 	/**
 	 * Loads a map (such as "/Game/Maps/Entry") into a world context: raises PreLoadMap with the map's
 	 * name, tears the context's current world down, builds the new world from the map's content,
 	 * collects garbage and raises PostLoadMapWithWorld with the new world. When no such map exists the
-	 * current world stays, PostLoadMapWithWorld carries null and OutError says why. A load asked for
+	 * current world stays, PostLoadMapWithWorld carries null and OutError says why; so too when a
+	 * PreLoadMap handler destroyed the world context. A load asked for
 	 * while another one runs (from a notification handler) is refused the same way, without
 	 * notifications. Returns whether the map was loaded.
 	 */
