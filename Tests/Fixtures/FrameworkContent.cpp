@@ -31,20 +31,20 @@ UClass* FrameworkContent::MakeWidgetClass(const FString& ClassName, const FStrin
 }
 
 UClass* FrameworkContent::MakeGameInstanceClass(const FString& ClassName, const FString& PackageName,
-                                                FTestJournalRef Journal, const FGameInstanceSpec& Spec)
+                                                FTestJournalRef Journal, const FGameInstanceOptions& Options)
 {
 	FBlueprintClassBuilder Builder(UGameInstanceWithLoadingScreen::StaticClass(), ClassName, PackageName);
-	if (Spec.WidgetClass)
+	if (Options.WidgetClass)
 	{
-		Builder.SetDefault(TEXT("WidgetClass"), TSubclassOf<UUserWidget>(Spec.WidgetClass));
+		Builder.SetDefault(TEXT("WidgetClass"), TSubclassOf<UUserWidget>(Options.WidgetClass));
 	}
-	if (Spec.bImplementLevelLoaded)
+	if (Options.bImplementLevelLoaded)
 	{
-		Builder.ImplementEvent(TEXT("LevelLoaded"), RecordThen(Journal, TEXT("LevelLoaded"), Spec.OnLevelLoaded));
+		Builder.ImplementEvent(TEXT("LevelLoaded"), RecordThen(Journal, TEXT("LevelLoaded"), Options.OnLevelLoaded));
 	}
-	if (Spec.bImplementReceiveInit)
+	if (Options.bImplementReceiveInit)
 	{
-		Builder.ImplementEvent(TEXT("ReceiveInit"), RecordThen(Journal, TEXT("ReceiveInit"), Spec.OnReceiveInit));
+		Builder.ImplementEvent(TEXT("ReceiveInit"), RecordThen(Journal, TEXT("ReceiveInit"), Options.OnReceiveInit));
 	}
 	return Builder.Build();
 }

@@ -18,7 +18,7 @@ namespace FrameworkContent
 UClass* MakeWidgetClass(const FString& ClassName, const FString& PackageName, FTestJournalRef Journal,
                         bool bAbstract = false);
 
-struct FGameInstanceSpec
+struct FGameInstanceOptions
 {
 	/** WidgetClass's default; null leaves it unset. */
 	UClass* WidgetClass = nullptr;
@@ -32,7 +32,7 @@ struct FGameInstanceSpec
 
 /** A game-instance class derived from UGameInstanceWithLoadingScreen, as content's game instance is. */
 UClass* MakeGameInstanceClass(const FString& ClassName, const FString& PackageName, FTestJournalRef Journal,
-                              const FGameInstanceSpec& Spec);
+                              const FGameInstanceOptions& Options);
 
 /** A world-settings class of content's, derived from Parent (the game's class or the engine's). */
 UClass* MakeWorldSettingsClass(const FString& ClassName, const FString& PackageName, UClass* Parent);

@@ -215,7 +215,7 @@ TEST_F(MapLoad, ALoadedWorldLivesWhileItsContextHoldsItAndItsActorsWithIt)
 	EXPECT_TRUE(Front.IsStale()) << "a destroyed actor is collected";
 }
 
-/** A piece of bad content: the map still loads, the piece is skipped and the engine says why. */
+/** Bad content in a map: the map still loads, the bad part is skipped and the engine says why. */
 struct FBadContentCase
 {
 	const char* Name;

@@ -110,15 +110,16 @@ TEST_F(MoviePlayer, AScreenPlaysOnlyWithSomethingToShowAndOnlyOnceAtATime)
 TEST_F(MoviePlayer, AMapLoadShowsTheSetUpFromItsStartUntilThePlayersWaitAtItsEnd)
 {
 	// An older end handler than the player's, which subscribes anew at every load start.
-	OnPostLoadMap([Journal = Journal](UWorld*)
-	              { Journal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("end, playing") : TEXT("end, over")); });
-	OnPreLoadMap([Journal = Journal](const FString&)
-	             { Journal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("start, playing") : TEXT("start")); });
+	OnPostLoadMap(
+	    [Journal = Journal](UWorld*)
+	    { Journal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("end, playing") : TEXT("end, over")); });
+	OnPreLoadMap(
+	    [Journal = Journal](const FString&)
+	    { Journal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("start, playing") : TEXT("start")); });
 	GetMoviePlayer()->SetupLoadingScreen(WidgetScreen());
 
 	ASSERT_TRUE(LoadMap(Map));
-	EXPECT_EQ(Journal->Entries,
-	          (TArray<FString>{TEXT("start"), TEXT("Started"), TEXT("Finished"), TEXT("end, over")}))
+	EXPECT_EQ(Journal->Entries, (TArray<FString>{TEXT("start"), TEXT("Started"), TEXT("Finished"), TEXT("end, over")}))
 	    << "newer start handlers run before the player's, and the player's end handler before older ones";
 
 	Journal->Entries.Reset();

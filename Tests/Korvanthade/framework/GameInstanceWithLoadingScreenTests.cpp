@@ -74,18 +74,19 @@ protected:
 		return FrameworkContent::MakeWidgetClass(Name + TEXT("_C"), TEXT("/Game/Tests/") + Name, Journal, bAbstract);
 	}
 
-	UClass* MakeGameInstanceClass(const FrameworkContent::FGameInstanceSpec& Spec)
+	UClass* MakeGameInstanceClass(const FrameworkContent::FGameInstanceOptions& Options)
 	{
 		const FString Name = UniqueName(TEXT("BP_GameInstance"));
-		return FrameworkContent::MakeGameInstanceClass(Name + TEXT("_C"), TEXT("/Game/Tests/") + Name, Journal, Spec);
+		return FrameworkContent::MakeGameInstanceClass(Name + TEXT("_C"), TEXT("/Game/Tests/") + Name, Journal,
+		                                               Options);
 	}
 
 	/** Content's usual game instance: WidgetClass set, LevelLoaded implemented. */
 	UClass* MakeContentGameInstanceClass()
 	{
-		FrameworkContent::FGameInstanceSpec Spec;
-		Spec.WidgetClass = WidgetClass;
-		return MakeGameInstanceClass(Spec);
+		FrameworkContent::FGameInstanceOptions Options;
+		Options.WidgetClass = WidgetClass;
+		return MakeGameInstanceClass(Options);
 	}
 
 	const FLoadingScreenAttributes& PlayersSetUp() const { return GetMoviePlayer()->GetLoadingScreenAttributes(); }
@@ -197,14 +198,14 @@ TEST_F(LoadingScreen, InitRaisesReceiveInitBeforeItSubscribesToBothNotifications
 		int32 PostLoadMap = -1;
 	};
 	const TSharedRef<FSizes> AtReceiveInit = MakeShared<FSizes>();
-	FrameworkContent::FGameInstanceSpec Spec;
-	Spec.WidgetClass = WidgetClass;
-	Spec.OnReceiveInit = [AtReceiveInit](UObject*)
+	FrameworkContent::FGameInstanceOptions Options;
+	Options.WidgetClass = WidgetClass;
+	Options.OnReceiveInit = [AtReceiveInit](UObject*)
 	{
 		AtReceiveInit->PreLoadMap = FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize();
 		AtReceiveInit->PostLoadMap = FCoreUObjectDelegates::PostLoadMapWithWorld.GetInvocationListSize();
 	};
-	StartGameInstance(MakeGameInstanceClass(Spec));
+	StartGameInstance(MakeGameInstanceClass(Options));
 
 	EXPECT_EQ(Journal->Count(TEXT("ReceiveInit")), 1);
 	EXPECT_EQ(FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize(), AtReceiveInit->PreLoadMap + 1);
@@ -281,13 +282,13 @@ TEST_F(LoadingScreen, AnyMapNameYieldsTheSameSetUp)
 
 TEST_F(LoadingScreen, LevelLoadedRunsOnceThePlayersWaitHasEndedTheScreen)
 {
-	FrameworkContent::FGameInstanceSpec Spec;
-	Spec.WidgetClass = WidgetClass;
-	Spec.OnLevelLoaded = [Journal = Journal](UObject*)
+	FrameworkContent::FGameInstanceOptions Options;
+	Options.WidgetClass = WidgetClass;
+	Options.OnLevelLoaded = [Journal = Journal](UObject*)
 	{
 		Journal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("still playing") : TEXT("screen over"));
 	};
-	StartGameInstance(MakeGameInstanceClass(Spec));
+	StartGameInstance(MakeGameInstanceClass(Options));
 	RecordScreens();
 	Journal->Entries.Reset();
 
@@ -324,15 +325,15 @@ TEST_F(LoadingScreen, LevelLoadedIsRaisedAfterAFailedLoadAndAfterASeamlessTravel
 
 TEST_F(LoadingScreen, AClassWithoutLevelLoadedRunsNothingAtTheEndOfALoadAndReportsNothing)
 {
-	FrameworkContent::FGameInstanceSpec Spec;
-	Spec.WidgetClass = WidgetClass;
-	Spec.bImplementLevelLoaded = false;
+	FrameworkContent::FGameInstanceOptions Options;
+	Options.WidgetClass = WidgetClass;
+	Options.bImplementLevelLoaded = false;
 	const struct
 	{
 		const char* Name;
 		UClass* Class;
 	} Cases[] = {
-	    {"content class without LevelLoaded", MakeGameInstanceClass(Spec)},
+	    {"content class without LevelLoaded", MakeGameInstanceClass(Options)},
 	    {"the module's own class", UGameInstanceWithLoadingScreen::StaticClass()},
 	};
 	for (const auto& Case : Cases)
@@ -449,9 +450,9 @@ public:
 
 	UClass* ContentClassWith(UClass* InWidgetClass)
 	{
-		FrameworkContent::FGameInstanceSpec Spec;
-		Spec.WidgetClass = InWidgetClass;
-		return MakeGameInstanceClass(Spec);
+		FrameworkContent::FGameInstanceOptions Options;
+		Options.WidgetClass = InWidgetClass;
+		return MakeGameInstanceClass(Options);
 	}
 };
 

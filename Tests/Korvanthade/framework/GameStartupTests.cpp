@@ -44,24 +44,24 @@ void ReadTheLevelsSettings(UObject* GameInstance)
 void RegisterContent()
 {
 	FContentRegistry& Content = FContentRegistry::Get();
-	Content.RegisterPackage(TEXT("/Game/UI/WBP_LoadingScreen"),
-	                        [](UPackage* Package)
-	                        { FrameworkContent::MakeWidgetClass(TEXT("WBP_LoadingScreen_C"), Package->GetName(), GJournal); });
-	Content.RegisterPackage(TEXT("/Game/Blueprints/BP_GameInstance"),
-	                        [](UPackage* Package)
-	                        {
-		                        FrameworkContent::FGameInstanceSpec Spec;
-		                        Spec.WidgetClass = StaticLoadClass(UUserWidget::StaticClass(),
-		                                                           TEXT("/Game/UI/WBP_LoadingScreen.WBP_LoadingScreen_C"));
-		                        Spec.OnLevelLoaded = [](UObject* Self)
-		                        {
-			                        GJournal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("screen still up")
-			                                                                                  : TEXT("screen over"));
-			                        ReadTheLevelsSettings(Self);
-		                        };
-		                        FrameworkContent::MakeGameInstanceClass(TEXT("BP_GameInstance_C"), Package->GetName(),
-		                                                                GJournal, Spec);
-	                        });
+	Content.RegisterPackage(
+	    TEXT("/Game/UI/WBP_LoadingScreen"), [](UPackage* Package)
+	    { FrameworkContent::MakeWidgetClass(TEXT("WBP_LoadingScreen_C"), Package->GetName(), GJournal); });
+	Content.RegisterPackage(
+	    TEXT("/Game/Blueprints/BP_GameInstance"),
+	    [](UPackage* Package)
+	    {
+		    FrameworkContent::FGameInstanceOptions Options;
+		    Options.WidgetClass =
+		        StaticLoadClass(UUserWidget::StaticClass(), TEXT("/Game/UI/WBP_LoadingScreen.WBP_LoadingScreen_C"));
+		    Options.OnLevelLoaded = [](UObject* Self)
+		    {
+			    GJournal->Add(GetMoviePlayer()->IsMovieCurrentlyPlaying() ? TEXT("screen still up")
+			                                                              : TEXT("screen over"));
+			    ReadTheLevelsSettings(Self);
+		    };
+		    FrameworkContent::MakeGameInstanceClass(TEXT("BP_GameInstance_C"), Package->GetName(), GJournal, Options);
+	    });
 	Content.RegisterPackage(TEXT("/Game/Blueprints/BP_LevelSettings"),
 	                        [](UPackage* Package)
 	                        {
@@ -112,12 +112,13 @@ protected:
 TEST_F(GameStartup, TheEngineMakesContentsGameInstanceAndLoadsTheEntryMapBehindTheLoadingScreen)
 {
 	ASSERT_NE(GStart.GameInstanceClass, nullptr);
-	EXPECT_EQ(GStart.GameInstanceClass->GetPathName(), FString(TEXT("/Game/Blueprints/BP_GameInstance.BP_GameInstance_C")));
+	EXPECT_EQ(GStart.GameInstanceClass->GetPathName(),
+	          FString(TEXT("/Game/Blueprints/BP_GameInstance.BP_GameInstance_C")));
 	EXPECT_EQ(GStart.MapName, FString(TEXT("Entry")));
 	EXPECT_EQ(GStart.WorldSettingsClass->GetPathName(),
 	          FString(TEXT("/Game/Blueprints/BP_LevelSettings.BP_LevelSettings_C")));
-	const TArray<FString> Expected = {TEXT("ReceiveInit"),   TEXT("Widget"),          TEXT("LevelLoaded"),
-	                                  TEXT("screen over"),   TEXT("DayTime Sunset"),  TEXT("LevelMusic EntryTheme")};
+	const TArray<FString> Expected = {TEXT("ReceiveInit"), TEXT("Widget"),         TEXT("LevelLoaded"),
+	                                  TEXT("screen over"), TEXT("DayTime Sunset"), TEXT("LevelMusic EntryTheme")};
 	EXPECT_EQ(GStart.Journal, Expected)
 	    << "Init, then the entry map's load: a widget for its screen, and LevelLoaded once the screen is over";
 }

@@ -38,12 +38,12 @@ TEST_F(InertMoviePlayer, IgnoresEverySetUpAndShowsNothing)
 TEST_F(InertMoviePlayer, TheGameStillMakesItsWidgetAndRaisesLevelLoaded)
 {
 	const FString WidgetName = UniqueName(TEXT("WBP_LoadingScreen"));
-	FrameworkContent::FGameInstanceSpec Spec;
-	Spec.WidgetClass =
+	FrameworkContent::FGameInstanceOptions Options;
+	Options.WidgetClass =
 	    FrameworkContent::MakeWidgetClass(WidgetName + TEXT("_C"), TEXT("/Game/Tests/") + WidgetName, Journal);
 	const FString InstanceName = UniqueName(TEXT("BP_GameInstance"));
 	StartGameInstance(FrameworkContent::MakeGameInstanceClass(InstanceName + TEXT("_C"),
-	                                                          TEXT("/Game/Tests/") + InstanceName, Journal, Spec));
+	                                                          TEXT("/Game/Tests/") + InstanceName, Journal, Options));
 	OnPlaybackStarted([Journal = Journal]() { Journal->Add(TEXT("Started")); });
 	const FString Map = TEXT("/Game/Maps/Tests/") + UniqueName(TEXT("Quiet"));
 	AddMap(Map, FMapAsset());
