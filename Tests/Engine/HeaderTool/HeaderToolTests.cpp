@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,34 @@ private:
 	EXPECT_TRUE(fs::exists(Root / "Out/Probe.generated.h"));
 	EXPECT_TRUE(fs::exists(Root / "Out/Probe.gen.cpp"));
 	EXPECT_TRUE(fs::exists(Root / "Out/Probe.init.gen.h"));
+}
+
+TEST_F(HeaderTool, ConstructsAClassThroughItsObjectInitializerConstructorWhenItHasOne)
+{
+	const struct
+	{
+		const char* Name;
+		const char* Constructor;
+		const char* Expected;
+	} Cases[] = {
+	    {"Initializer", "UProbe(const FObjectInitializer& ObjectInitializer);",
+	     "DEFINE_DEFAULT_OBJECT_INITIALIZER_CONSTRUCTOR_CALL(UProbe)"},
+	    {"ExplicitInitializer", "explicit UProbe(const FObjectInitializer& ObjectInitializer);",
+	     "DEFINE_DEFAULT_OBJECT_INITIALIZER_CONSTRUCTOR_CALL(UProbe)"},
+	    {"Default", "UProbe();", "DEFINE_DEFAULT_CONSTRUCTOR_CALL(UProbe)"},
+	    {"None", "", "DEFINE_DEFAULT_CONSTRUCTOR_CALL(UProbe)"},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FRunResult Result = Run("Probe.h", std::string("#pragma once\n#include \"Probe.generated.h\"\n"
+		                                                     "UCLASS()\nclass UProbe : public UObject\n{\n"
+		                                                     "\tGENERATED_BODY()\npublic:\n\t") +
+		                                             Case.Constructor + "\n};\n");
+		ASSERT_EQ(Result.ExitCode, 0) << Case.Name << ": " << Result.Output;
+		std::ifstream Generated(Root / "Out/Probe.generated.h");
+		const std::string Text((std::istreambuf_iterator<char>(Generated)), std::istreambuf_iterator<char>());
+		EXPECT_NE(Text.find(Case.Expected), std::string::npos) << Case.Name;
+	}
 }
 
 struct FBadHeader

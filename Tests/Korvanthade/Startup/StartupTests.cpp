@@ -29,6 +29,7 @@ struct FStaticInitSnapshot
 	TArray<FString> PendingModules;
 	FString TargetName;
 	bool bModuleNameExisted = true;
+	bool bEventNameExisted = false;
 	bool bPackageExisted = true;
 	int32 ObjectCount = -1;
 };
@@ -52,6 +53,9 @@ TArray<FString> ModuleJournal()
 TEST(StaticInitialisation, QueuesTheModulesTypesThenNamesTheTargetThenRegistersTheModule)
 {
 	const TArray<FString> Expected = {
+	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[UGameInstanceWithLoadingScreen] structs=[] enums=[]"),
+	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[AKorvanthadeWorldSettings] structs=[] "
+	         "enums=[ELevelDaytime]"),
 	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[] "
 	         "structs=[LoginRequest,PlayerOnlineProfile,GenericResponse,OnlineSavegame,OnlineSavegameResponse] "
 	         "enums=[]"),
@@ -70,6 +74,7 @@ TEST(StaticInitialisation, LeavesTheModulePendingAndCreatesNoReflectionObject)
 {
 	EXPECT_TRUE(GSnapshot.PendingModules.Contains(FString(TEXT("Korvanthade"))));
 	EXPECT_FALSE(GSnapshot.bModuleNameExisted) << "the module name stays text until the engine needs its table";
+	EXPECT_TRUE(GSnapshot.bEventNameExisted) << "the name LevelLoaded is raised by is made at static initialisation";
 	EXPECT_FALSE(GSnapshot.bPackageExisted);
 	EXPECT_EQ(GSnapshot.ObjectCount, 0) << "no package, class, struct or enum object exists before start-up";
 	EXPECT_EQ(GSnapshot.TargetName, FString(TEXT("Korvanthade")));
@@ -321,6 +326,7 @@ int main(int ArgC, char** ArgV)
 	GSnapshot.PendingModules = FModuleManager::Get().GetPendingStaticallyLinkedModuleNames();
 	GSnapshot.TargetName = FPlatformMisc::GetUBTTargetName();
 	GSnapshot.bModuleNameExisted = FName::Exists(TEXT("Korvanthade"));
+	GSnapshot.bEventNameExisted = FName::Exists(TEXT("LevelLoaded"));
 	GSnapshot.bPackageExisted = FindPackage(TEXT("/Script/Korvanthade")) != nullptr;
 	GSnapshot.ObjectCount = GetNumObjects();
 	testing::InitGoogleTest(&ArgC, ArgV);

@@ -607,10 +607,10 @@ private:
 			{
 				Fail(Token, Token.Text + " must start a member declaration");
 			}
-			if (Depth == 0 && Seen.size() < 6)
+			// The member's first tokens, at any depth: [explicit] TypeName ( const FObjectInitializer & ...
+			if (Seen.size() < 5 && !(Seen.empty() && Token.Text == "explicit"))
 			{
 				Seen.push_back(Token.Text);
-				// TypeName ( const FObjectInitializer & ...
 				if (Seen.size() == 5 && Seen[0] == TypeName && Seen[1] == "(" && Seen[2] == "const" &&
 				    Seen[3] == "FObjectInitializer" && Seen[4] == "&")
 				{

@@ -1,12 +1,14 @@
 #include "LaunchEngineLoop.h"
 
 #include "Containers/Ticker.h"
+#include "Engine/GameEngine.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Misc/StartupJournal.h"
 #include "Modules/ModuleManager.h"
+#include "MoviePlayer.h"
 #include "UObject/UObjectGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All)
@@ -105,6 +107,22 @@ int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 	return 0;
 }
 
+int32 FEngineLoop::Init()
+{
+	checkf(bPreInitDone, TEXT("The engine's Init runs after its PreInit"));
+	checkf(!bInitDone, TEXT("The engine was initialised twice"));
+	UGameEngine* GameEngine = NewObject<UGameEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+	GameEngine->AddToRoot();
+	GEngine = GameEngine;
+	// Before the game instance: the game's load-start handler is then the newer one and runs first.
+	CreateMoviePlayer();
+	GetMoviePlayer()->Initialize();
+	GameEngine->Init();
+	bInitDone = true;
+	GameEngine->Start();
+	return 0;
+}
+
 void FEngineLoop::Tick()
 {
 	const double Now = FPlatformTime::Seconds();
@@ -115,5 +133,15 @@ void FEngineLoop::Tick()
 
 void FEngineLoop::Exit()
 {
+	if (UEngine* Engine = GEngine)
+	{
+		Engine->PreExit();
+		DestroyMoviePlayer();
+		GEngine = nullptr;
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+		CollectGarbage();
+	}
+	bInitDone = false;
 	FModuleManager::Get().UnloadModulesAtShutdown();
 }
