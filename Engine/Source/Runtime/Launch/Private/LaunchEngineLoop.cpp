@@ -7,6 +7,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Misc/StartupJournal.h"
+#include "ProjectDescriptor.h"
 #include "Modules/ModuleManager.h"
 #include "MoviePlayer.h"
 #include "UObject/UObjectGlobals.h"
@@ -56,6 +57,41 @@ FString FProjectChecks::ResolveEngineDir(const FString& BaseDir, const FString& 
 	return FString();
 }
 
+namespace
+{
+/** Loads the modules the project file names; without a project file, the module named after the project. */
+void LoadProjectModules(const FString& ProjectName, const FString& ProjectFilePath)
+{
+	TArray<FString> ModuleNames;
+	if (FPaths::FileExists(ProjectFilePath))
+	{
+		FProjectDescriptor Descriptor;
+		FString Error;
+		if (!FProjectDescriptor::Load(ProjectFilePath, Descriptor, Error))
+		{
+			FDebug::FatalError(TEXT("The project file '%s' could not be read: %s"), *ProjectFilePath, *Error);
+		}
+		for (const FModuleDescriptor& Module : Descriptor.Modules)
+		{
+			ModuleNames.Add(Module.Name);
+		}
+	}
+	else
+	{
+		UE_LOG(LogLaunch, Warning, TEXT("No project file at '%s'; loading the module '%s'"), *ProjectFilePath,
+		       *ProjectName);
+		ModuleNames.Add(ProjectName);
+	}
+	for (const FString& ModuleName : ModuleNames)
+	{
+		if (!FModuleManager::Get().LoadModule(FName(ModuleName)))
+		{
+			FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ModuleName);
+		}
+	}
+}
+} // namespace
+
 int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 {
 	checkf(!bPreInitDone, TEXT("The engine was started twice"));
@@ -98,10 +134,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 	FConfigCacheIni::InitializeConfigSystem();
 	ProcessNewlyLoadedUObjects();
 
-	if (!FModuleManager::Get().LoadModule(FName(ProjectName)))
-	{
-		FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ProjectName);
-	}
+	LoadProjectModules(ProjectName,
+	                   ProjectFile.IsEmpty() ? FPaths::ProjectDir() + ProjectName + TEXT(".uproject") : ProjectFile);
 	bPreInitDone = true;
 	LastTickTime = FPlatformTime::Seconds();
 	return 0;
