@@ -136,6 +136,28 @@ TEST_F(MapLoad, ALoadAskedForWhileAMapLoadsIsRefused)
 	EXPECT_EQ(GetCurrentWorld()->GetPackage(), FindPackage(*First));
 }
 
+TEST_F(MapLoad, ALoadAskedForFromTheEndNotificationIsRefusedAndEveryHandlerGetsTheLiveWorld)
+{
+	const FString First = AddTestMap(TEXT("First"));
+	const FString Second = AddTestMap(TEXT("Second"));
+	// The older handler runs after the newer one: it must still get the world the load made.
+	OnPostLoadMap([Journal = Journal](UWorld* World)
+	              { Journal->Add(World ? World->GetPackage()->GetName() : TEXT("none")); });
+	OnPostLoadMap(
+	    [this, Second, Journal = Journal](UWorld*)
+	    {
+		    FString Error;
+		    const bool bNested = GEngine->LoadMap(*GetGameInstance()->GetWorldContext(), Second, Error);
+		    Journal->Add(bNested ? TEXT("nested load ran") : Error);
+	    });
+	ASSERT_TRUE(LoadMap(First));
+	ASSERT_EQ(Journal->Entries.Num(), 2);
+	EXPECT_TRUE(Journal->Entries[0].Contains(TEXT("while another map is loading"))) << Utf8(Journal->Entries[0]);
+	EXPECT_EQ(Journal->Entries[1], First);
+	EXPECT_EQ(GetCurrentWorld()->GetPackage(), FindPackage(*First));
+	EXPECT_FALSE(GEngine->IsLoadingMap());
+}
+
 TEST_F(MapLoad, AStartHandlerThatEndsTheGameInstanceMakesTheLoadFailCleanly)
 {
 	const FString First = AddTestMap(TEXT("First"));

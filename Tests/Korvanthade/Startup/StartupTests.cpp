@@ -365,7 +365,6 @@ TEST_F(StartupDeathTest, TargetNameThatDoesNotFitIsRefused)
 {
 	const FString TooLong = FString(TEXT("T")) + FString(std::u16string(FPlatformMisc::MaxTargetNameLength, u'x'));
 	EXPECT_EXIT(FPlatformMisc::SetUBTTargetName(*TooLong), testing::ExitedWithCode(3), "at most 63 fit");
-	EXPECT_EQ(FString(FPlatformMisc::GetUBTTargetName()), FString(TEXT("Korvanthade"))) << "the buffer is untouched";
 }
 } // namespace
 

@@ -360,22 +360,30 @@ TEST_F(LoadingScreen, ADestroyedInstanceHandlesNothingAndItsSubscriptionsAreDrop
 	const int32 PreLoadBindings = FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize();
 	const int32 PostLoadBindings = FCoreUObjectDelegates::PostLoadMapWithWorld.GetInvocationListSize();
 
-	UGameInstance* Doomed = MakeExtraGameInstance(MakeContentGameInstanceClass());
+	// A recording subclass shows each handler call, whether or not it would have an effect.
+	URecordingGameInstance* Doomed =
+	    CastChecked<URecordingGameInstance>(MakeExtraGameInstance(URecordingGameInstance::StaticClass()));
 	const TWeakObjectPtr<UGameInstance> WeakDoomed = Doomed;
 	EXPECT_EQ(FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize(), PreLoadBindings + 1);
 	EXPECT_EQ(FCoreUObjectDelegates::PostLoadMapWithWorld.GetInvocationListSize(), PostLoadBindings + 1);
 	ASSERT_TRUE(LoadMap(AlphaMap));
-	ASSERT_EQ(Journal->Count(TEXT("LevelLoaded")), 1) << "it handles loads while it lives";
+	ASSERT_EQ(Doomed->BegunMaps.Num(), 1) << "it handles loads while it lives";
+	ASSERT_EQ(Doomed->EndedWorlds.Num(), 1);
 
-	Doomed->Shutdown();
+	// Marked for destruction but kept in memory, so that a wrongly run handler would show here.
+	Doomed->AddToRoot();
 	Doomed->MarkAsGarbage();
-	Journal->Entries.Reset();
 	ASSERT_TRUE(LoadMap(BetaMap));
-	EXPECT_TRUE(Journal->Entries.IsEmpty()) << "marked for destruction, then gone: neither handler runs";
-	EXPECT_TRUE(WeakDoomed.IsStale()) << "the load's collection took it";
+	EXPECT_EQ(Doomed->BegunMaps.Num(), 1) << "marked for destruction: the start handler does not run";
+	EXPECT_EQ(Doomed->EndedWorlds.Num(), 1) << "nor the end handler";
+	EXPECT_EQ(FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize(), PreLoadBindings + 1)
+	    << "the subscriptions of an instance that still exists stay";
 
+	Doomed->RemoveFromRoot();
+	Doomed->Shutdown();
 	ASSERT_TRUE(LoadMap(AlphaMap));
-	EXPECT_TRUE(Journal->Entries.IsEmpty());
+	EXPECT_TRUE(WeakDoomed.IsStale()) << "the load's collection took it";
+	ASSERT_TRUE(LoadMap(BetaMap));
 	EXPECT_EQ(FCoreUObjectDelegates::PreLoadMap.GetInvocationListSize(), PreLoadBindings)
 	    << "the engine dropped the start subscription of the gone instance";
 	EXPECT_EQ(FCoreUObjectDelegates::PostLoadMapWithWorld.GetInvocationListSize(), PostLoadBindings)

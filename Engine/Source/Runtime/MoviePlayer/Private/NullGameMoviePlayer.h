@@ -21,7 +21,7 @@ public:
 	FOnMoviePlaybackFinished& OnMoviePlaybackFinished() override { return PlaybackFinished; }
 
 private:
-	const FLoadingScreenAttributes NoLoadingScreen;
+	const FLoadingScreenAttributes NoLoadingScreen{};
 	FOnMoviePlaybackStarted PlaybackStarted;
 	FOnMoviePlaybackFinished PlaybackFinished;
 };

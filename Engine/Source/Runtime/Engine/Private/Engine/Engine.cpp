@@ -77,6 +77,11 @@ FWorldContext& UEngine::CreateNewWorldContext()
 
 void UEngine::DestroyWorldContext(FWorldContext& WorldContext)
 {
+	// The owning instance must not keep a pointer to the context it is about to lose.
+	if (UGameInstance* Owner = WorldContext.OwningGameInstance; Owner && Owner->WorldContext == &WorldContext)
+	{
+		Owner->WorldContext = nullptr;
+	}
 	if (UWorld* World = WorldContext.World())
 	{
 		WorldContext.SetCurrentWorld(nullptr);
@@ -128,12 +133,27 @@ bool UEngine::FindMap(const FString& MapName, FMapAsset& OutMap, FString& OutErr
 	return false;
 }
 
+namespace
+{
+struct FMapChangeScope
+{
+	explicit FMapChangeScope(bool& bInFlag)
+	    : bFlag(bInFlag)
+	{
+	}
+	~FMapChangeScope() { bFlag = false; }
+	bool& bFlag;
+};
+} // namespace
+
 bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& MapName, FString& OutError)
 {
 	if (!BeginMapChange(MapName, OutError))
 	{
 		return false;
 	}
+	// The change lasts until the end notification has run: a handler that asks for another load is refused.
+	const FMapChangeScope MapChange(bLoadingMap);
 	FCoreUObjectDelegates::PreLoadMap.Broadcast(MapName);
 
 	FMapAsset Map;
@@ -142,14 +162,12 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& MapName, FStri
 		OutError = FString::Printf(TEXT("Failed to load map '%s': its world context was destroyed as the load began"),
 		                           *MapName);
 		UE_LOG(LogEngine, Warning, TEXT("%s"), *OutError);
-		bLoadingMap = false;
 		FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(nullptr);
 		return false;
 	}
 	if (!FindMap(MapName, Map, OutError))
 	{
 		// Nothing to replace the current world with: it stays, and the load ends without a world.
-		bLoadingMap = false;
 		FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(nullptr);
 		return false;
 	}
@@ -162,7 +180,6 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& MapName, FStri
 	CollectGarbage();
 	UWorld* NewWorld = WorldBuilder::BuildWorld(MapName, Map, WorldContext.OwningGameInstance);
 	WorldContext.SetCurrentWorld(NewWorld);
-	bLoadingMap = false;
 	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	return true;
 }
@@ -173,10 +190,11 @@ bool UEngine::SeamlessTravel(FWorldContext& WorldContext, const FString& MapName
 	{
 		return false;
 	}
+	// The change lasts until the end notification has run: a handler that asks for another load is refused.
+	const FMapChangeScope MapChange(bLoadingMap);
 	FMapAsset Map;
 	if (!FindMap(MapName, Map, OutError))
 	{
-		bLoadingMap = false;
 		return false;
 	}
 	UWorld* NewWorld = WorldBuilder::BuildWorld(MapName, Map, WorldContext.OwningGameInstance);
@@ -186,7 +204,6 @@ bool UEngine::SeamlessTravel(FWorldContext& WorldContext, const FString& MapName
 	}
 	WorldContext.SetCurrentWorld(NewWorld);
 	CollectGarbage();
-	bLoadingMap = false;
 	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	return true;
 }

@@ -64,12 +64,12 @@ public:
 
 	/**
 	 * Loads a map (such as "/Game/Maps/Entry") into a world context: raises PreLoadMap with the map's
-	 * name, tears the context's current world down, builds the new world from the map's content,
-	 * collects garbage and raises PostLoadMapWithWorld with the new world. When no such map exists the
+	 * name, tears the context's current world down, collects garbage, builds the new world from the
+	 * map's content and raises PostLoadMapWithWorld with the new world. When no such map exists the
 	 * current world stays, PostLoadMapWithWorld carries null and OutError says why; so too when a
-	 * PreLoadMap handler destroyed the world context. A load asked for
-	 * while another one runs (from a notification handler) is refused the same way, without
-	 * notifications. Returns whether the map was loaded.
+	 * PreLoadMap handler destroyed the world context. A load asked for while another one runs (from a
+	 * handler of either notification) is refused with OutError, without notifications. Returns whether
+	 * the map was loaded.
 	 */
 	bool LoadMap(FWorldContext& WorldContext, const FString& MapName, FString& OutError);
 

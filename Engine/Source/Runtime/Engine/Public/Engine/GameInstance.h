@@ -38,5 +38,7 @@ public:
 	void ReceiveInit();
 
 private:
+	/** The engine forgets the context here when it destroys it. */
+	friend class UEngine;
 	FWorldContext* WorldContext = nullptr;
 };

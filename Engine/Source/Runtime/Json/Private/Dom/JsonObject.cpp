@@ -24,16 +24,12 @@ uint32 HashIgnoringAsciiCase(std::u16string_view Name)
 	return Hash;
 }
 
-TSharedPtr<FJsonValue>& MemberValue(FJsonObjectMember& Member)
-{
-	return Member.Value;
-}
 } // namespace
 
 FJsonObject::~FJsonObject()
 {
 	std::vector<TSharedPtr<FJsonValue>> Pending;
-	FJsonTreeRelease::TakeContainers(Members, MemberValue, Pending);
+	FJsonTreeRelease::TakeContainers(Members, FJsonTreeRelease::MemberValue, Pending);
 	FJsonTreeRelease::ReleaseAll(Pending);
 }
 
