@@ -13,7 +13,23 @@ FLogCapture::~FLogCapture()
 void FLogCapture::Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const TCHAR* Category)
 {
 	std::lock_guard Lock(Mutex);
+	if (Verbosity <= ELogVerbosity::Warning)
+	{
+		Warnings.Add(FString(Text));
+	}
 	Lines.push_back(FString(Category) + TEXT(": ") + Text);
+}
+
+TArray<FString> FLogCapture::GetWarnings() const
+{
+	std::lock_guard Lock(Mutex);
+	return Warnings;
+}
+
+bool FLogCapture::HasWarning(const FString& Part) const
+{
+	std::lock_guard Lock(Mutex);
+	return Warnings.ContainsByPredicate([&](const FString& Warning) { return Warning.Contains(Part); });
 }
 
 std::vector<FString> FLogCapture::GetLines() const

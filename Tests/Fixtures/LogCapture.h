@@ -1,11 +1,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Logging/LogMacros.h"
 
 #include <mutex>
 #include <vector>
 
-/** Receives every log line, of every category and verbosity, while it exists. Thread-safe. */
+/**
+ * Records every log line written while it exists, of every category and verbosity, for checks of
+ * what the engine reported and of what it must never report. Thread-safe.
+ */
 class FLogCapture final : public FOutputDevice
 {
 public:
@@ -16,12 +20,18 @@ public:
 
 	void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const TCHAR* Category) override;
 
-	/** Every line so far as "Category: text". */
+	/** The warnings and errors written so far, each as its text. */
+	TArray<FString> GetWarnings() const;
+	/** Whether a warning or error holds Part (ASCII case ignored). */
+	bool HasWarning(const FString& Part) const;
+
+	/** Every line so far, of any verbosity, as "Category: text". */
 	std::vector<FString> GetLines() const;
-	/** Lines that hold Needle, exactly (case included). */
+	/** The lines that hold Needle exactly (case included). */
 	std::vector<FString> LinesContaining(const FString& Needle) const;
 
 private:
 	mutable std::mutex Mutex;
+	TArray<FString> Warnings;
 	std::vector<FString> Lines;
 };

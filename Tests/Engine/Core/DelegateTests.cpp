@@ -79,16 +79,31 @@ TEST(SingleCastDelegate, BindReplacesAndTheHandlerMayRebindWhileItRuns)
 	EXPECT_EQ(Second, 3);
 }
 
-TEST(SingleCastDelegate, ThreadSafeBindingIsGuarded)
+TEST(SingleCastDelegate, RebindingFromAnotherThreadNeverTearsTheBindingThatRuns)
 {
+	// Each binding owns state that it checks while it runs; a rebind that replaced it mid-call
+	// without the delegate's lock would free that state under the running call.
 	FTestCompletion Delegate;
-	std::atomic<int32> Calls{0};
+	std::atomic<int32> Torn{0};
+	auto Bind = [&](int32 Seed)
+	{
+		auto Owned = std::make_shared<std::vector<int32>>(256, Seed);
+		Delegate.BindLambda(
+		    [Owned, Seed, &Torn](int32, const FString&, bool)
+		    {
+			    for (int32 Value : *Owned)
+			    {
+				    Torn += Value != Seed ? 1 : 0;
+			    }
+		    });
+	};
+	Bind(0);
 	std::thread Binder(
 	    [&]()
 	    {
-		    for (int32 Index = 0; Index < 2000; ++Index)
+		    for (int32 Index = 1; Index <= 2000; ++Index)
 		    {
-			    Delegate.BindLambda([&](int32, const FString&, bool) { ++Calls; });
+			    Bind(Index);
 		    }
 	    });
 	int32 Ran = 0;
@@ -97,6 +112,25 @@ TEST(SingleCastDelegate, ThreadSafeBindingIsGuarded)
 		Ran += Delegate.ExecuteIfBound(0, TEXT(""), false) ? 1 : 0;
 	}
 	Binder.join();
-	EXPECT_EQ(Calls.load(), Ran);
+	EXPECT_EQ(Ran, 2000) << "a bound delegate stays bound while it is rebound";
+	EXPECT_EQ(Torn.load(), 0);
 }
+
+TEST(MulticastDelegate, EachAddIsItsOwnBinding)
+{
+	FTestMulticast Delegate;
+	int32 Calls = 0;
+	const auto Counting = FTestMulticast::FDelegate::CreateLambda([&](int32) { ++Calls; });
+	const FDelegateHandle First = Delegate.Add(Counting);
+	const FDelegateHandle Second = Delegate.Add(Counting);
+	EXPECT_NE(First, Second);
+	EXPECT_TRUE(Delegate.Remove(First));
+	Delegate.Broadcast(0);
+	EXPECT_EQ(Calls, 1) << "removing one add of a delegate leaves the other";
+	const FDelegateHandle Again = Delegate.Add(Counting);
+	Delegate.Broadcast(0);
+	EXPECT_EQ(Calls, 3) << "a delegate added again after a removal runs";
+	EXPECT_NE(Again, First);
+}
+
 } // namespace

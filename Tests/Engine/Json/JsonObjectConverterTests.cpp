@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,31 @@ std::string FillCaseName(const testing::TestParamInfo<FFillCase>& Info)
 	return Info.param.Name;
 }
 
+/** The same fill through a whole tree of the body, nothing filtered out while reading. */
+template <typename RecordType>
+bool FillFromWholeTree(const FString& Body, RecordType& Record, bool bStrictMode)
+{
+	TSharedPtr<FJsonObject> Object;
+	return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Body), Object) &&
+	       FJsonObjectConverter::JsonObjectToUStruct(Object.ToSharedRef(), &Record, 0, 0, bStrictMode);
+}
+
+/** Decoding a body keeps in the tree only what the fields look at; that must not change any outcome. */
+template <typename RecordType>
+void ExpectSameAsWholeTree(const FString& Body)
+{
+	const UScriptStruct* Struct = RecordType::StaticStruct();
+	for (const bool bStrictMode : {false, true})
+	{
+		RecordType Decoded;
+		FillWithSentinels(Struct, &Decoded);
+		RecordType FromTree = Decoded;
+		const bool bDecoded = FJsonObjectConverter::JsonObjectStringToUStruct(Body, &Decoded, 0, 0, bStrictMode);
+		EXPECT_EQ(bDecoded, FillFromWholeTree(Body, FromTree, bStrictMode)) << "strict: " << bStrictMode;
+		EXPECT_EQ(Describe(Struct, &Decoded), Describe(Struct, &FromTree)) << "strict: " << bStrictMode;
+	}
+}
+
 /** Fills a sentinel record from the body and compares it with the sentinel record plus the expected changes. */
 template <typename RecordType>
 void ExpectFill(const FFillCase& Case)
@@ -141,6 +167,7 @@ void ExpectFill(const FFillCase& Case)
 	    FJsonObjectConverter::JsonObjectStringToUStruct(FromUtf8(Case.Body), &Record, 0, 0, false, &FailReason);
 	EXPECT_EQ(bResult, Case.bFilledWhole) << Utf8(FailReason);
 	EXPECT_EQ(Describe(Struct, &Record), Describe(Struct, &Expected));
+	ExpectSameAsWholeTree<RecordType>(FromUtf8(Case.Body));
 }
 
 class GenericResponseFill : public testing::TestWithParam<FFillCase>
@@ -260,6 +287,25 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"Result":"first","result":"second","RESULT":"third"})",
                   true,
                   {{"Result", u"third"}}},
+        FFillCase{"LaterDuplicateOfAnotherKindWins",
+                  R"({"Content":{"Id":"1"},"content":5,"Result":"r"})",
+                  false,
+                  {{"Result", u"r"}}},
+        FFillCase{"LaterObjectReplacesAnEarlierFailure",
+                  R"({"Content":5,"CONTENT":{"Name":"n"}})",
+                  true,
+                  {{"Content.Name", u"n"}}},
+        FFillCase{"LaterDuplicateObjectsDoNotMerge",
+                  R"({"Content":{"Id":"1"},"Content":{"Name":"n"}})",
+                  true,
+                  {{"Content.Name", u"n"}}},
+        FFillCase{"LaterEmptyArrayLeavesTheField", R"({"Message":"a","message":[]})", true, {}},
+        FFillCase{"LaterNullLeavesTheField", R"({"Result":"x","result":null})", true, {}},
+        FFillCase{"NestedDuplicateWins", R"({"Content":{"Id":"1","ID":"2"}})", true, {{"Content.Id", u"2"}}},
+        FFillCase{"ArraysOfManyElementsGiveTheFirst",
+                  R"({"Message":["a","b","c","d"],"Content":[{"Id":"1"},{"Id":"2"},3,[4]]})",
+                  true,
+                  {{"Message", u"a"}, {"Content.Id", u"1"}}},
         FFillCase{"UnknownMembersChangeNothing",
                   R"({"Unknown":1,"Other":{"Result":"x"},"List":[1,2],"Id":"9","Name":"n","Resultx":"y"})",
                   true,
@@ -407,6 +453,7 @@ TEST_P(UnreadableBody, LeavesEveryFieldAsPassedIn)
 	const FString Body = FromUtf8(GetParam().Body);
 	ExpectUntouched<FGenericResponse>(Body);
 	ExpectUntouched<FOnlineSavegameResponse>(Body);
+	ExpectSameAsWholeTree<FGenericResponse>(Body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -500,12 +547,9 @@ TEST(JsonObjectConverterTest, OtherPropertyKindsConvertThroughTheirTextImport)
 	                          {"[[7,8]]", true, 7}, {"[[]]", true, -1},     {"[null]", true, -1}};
 	for (const FCase& Case : IntCases)
 	{
-		const TSharedPtr<FJsonValue> Value = [&]
-		{
-			TSharedPtr<FJsonValue> Array;
-			EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FromUtf8(Case.Json)), Array));
-			return Array->AsArray()[0];
-		}();
+		TSharedPtr<FJsonValue> Array;
+		ASSERT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FromUtf8(Case.Json)), Array));
+		const TSharedPtr<FJsonValue>& Value = Array->AsArray()[0];
 		int32 Number = -1;
 		EXPECT_EQ(FJsonObjectConverter::JsonValueToUProperty(Value, &IntProperty, &Number), Case.bConverts)
 		    << Case.Json;
@@ -531,13 +575,17 @@ TEST(JsonObjectConverterTest, LongStringsDeepNestingAndHugeNumbersAreHandled)
 	const int32 Depth = 100000;
 	Body.append(Depth, u'[');
 	Body.append(Depth, u']');
+	// Numbers of a million digits: one beyond the double range, one that is a plain 0.1.
 	Body += u",\"Result\":1";
-	Body.append(400, u'0');
-	Body += u"}";
+	Body.append(1 << 20, u'0');
+	Body += u",\"Content\":{\"Id\":0.";
+	Body.append(1 << 20, u'0');
+	Body += u"1e1048576}}";
 	FGenericResponse Record;
 	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(FString(Body), &Record));
 	EXPECT_EQ(Record.Message.GetStdString(), Long);
 	EXPECT_EQ(Utf8(Record.Result), "inf");
+	EXPECT_EQ(Utf8(Record.Content.Id), "0.1");
 
 	FGenericResponse Untouched;
 	Untouched.Result = TEXT("kept");

@@ -2,6 +2,7 @@
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Printers.h"
+#include "Serialization/JsonReadFilter.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
@@ -373,6 +374,63 @@ TEST(JsonReaderTest, LongStringsAreReadWhole)
 	const TSharedPtr<FJsonObject> Object = ReadObject(FString(Text));
 	ASSERT_TRUE(Object.IsValid());
 	EXPECT_EQ(Object->TryGetField(TEXT("long"))->AsString().Len(), Length + 1);
+}
+
+/** Keeps members named "keep" and the first element of arrays, at every level. */
+class FKeepFilter final : public IJsonReadFilter
+{
+public:
+	const IJsonReadFilter* FilterMember(std::u16string_view Name) const override
+	{
+		return Name == u"keep" ? this : nullptr;
+	}
+	const IJsonReadFilter* FilterElement(int32 Index) const override { return Index == 0 ? this : nullptr; }
+};
+
+TSharedPtr<FJsonObject> ReadFiltered(const std::u16string& Text)
+{
+	const FKeepFilter Filter;
+	TSharedPtr<FJsonObject> Object;
+	return FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(FString(Text)), Object, Filter) ? Object : nullptr;
+}
+
+TEST(JsonReadFilterTest, KeepsOnlyWhatTheFilterChooses)
+{
+	const TSharedPtr<FJsonObject> Object =
+	    ReadFiltered(u"{\"keep\":[{\"keep\":2,\"drop\":3},4],\"drop\":{\"keep\":[[[]]]},\"other\":\"x\"}");
+	ASSERT_TRUE(Object.IsValid());
+	EXPECT_EQ(Object->Num(), 1);
+	const TArray<TSharedPtr<FJsonValue>>& Kept = Object->TryGetField(TEXT("keep"))->AsArray();
+	ASSERT_EQ(Kept.Num(), 1) << "only the first element is kept";
+	const TSharedPtr<FJsonObject>& Inner = Kept[0]->AsObject();
+	ASSERT_TRUE(Inner.IsValid());
+	EXPECT_EQ(Inner->Num(), 1);
+	EXPECT_EQ(Inner->TryGetField(TEXT("keep"))->AsNumber(), 2.0);
+}
+
+TEST(JsonReadFilterTest, LeftOutValuesAreStillChecked)
+{
+	for (const std::u16string Text :
+	     {u"{\"keep\":1,\"drop\":[01]}", u"{\"keep\":1,\"drop\":\"\\q\"}", u"{\"keep\":1,\"drop\":{\"a\":1,}}",
+	      u"{\"keep\":[1,2,\"x]}", u"{\"drop\":[[[[]]]}", u"{\"keep\":1}x"})
+	{
+		EXPECT_FALSE(ReadFiltered(Text).IsValid()) << Utf8(FString(Text));
+	}
+	EXPECT_TRUE(ReadFiltered(u"{\"keep\":1,\"drop\":[1,2,]}").IsValid()) << "the array leniency holds there too";
+}
+
+TEST(JsonReadFilterTest, DeepNestingInALeftOutMemberIsChecked)
+{
+	std::u16string Text = u"{\"keep\":true,\"drop\":";
+	Text.append(static_cast<size_t>(DeepNesting), u'[');
+	Text.append(static_cast<size_t>(DeepNesting), u']');
+	Text += u"}";
+	const TSharedPtr<FJsonObject> Object = ReadFiltered(Text);
+	ASSERT_TRUE(Object.IsValid());
+	EXPECT_EQ(Object->Num(), 1);
+	Text.pop_back();
+	Text.pop_back();
+	EXPECT_FALSE(ReadFiltered(Text + u"}").IsValid()) << "one bracket short";
 }
 
 TEST(JsonObjectTest, LookupIgnoresAsciiCaseOnly)

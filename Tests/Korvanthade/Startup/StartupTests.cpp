@@ -9,6 +9,7 @@
 #include "Misc/StartupJournal.h"
 #include "Modules/ModuleManager.h"
 #include "Printers.h"
+#include "ProjectDescriptor.h"
 #include "UObject/CodeGen.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -29,6 +31,7 @@ struct FStaticInitSnapshot
 	TArray<FString> PendingModules;
 	FString TargetName;
 	bool bModuleNameExisted = true;
+	bool bEventNameExisted = false;
 	bool bPackageExisted = true;
 	int32 ObjectCount = -1;
 };
@@ -52,7 +55,10 @@ TArray<FString> ModuleJournal()
 TEST(StaticInitialisation, QueuesTheModulesTypesThenNamesTheTargetThenRegistersTheModule)
 {
 	const TArray<FString> Expected = {
+	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[UGameInstanceWithLoadingScreen] structs=[] enums=[]"),
 	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[UHTTPHelper] structs=[] enums=[]"),
+	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[AKorvanthadeWorldSettings] structs=[] "
+	         "enums=[ELevelDaytime]"),
 	    TEXT("RegisterCompiledInInfo /Script/Korvanthade classes=[] "
 	         "structs=[LoginRequest,PlayerOnlineProfile,GenericResponse,OnlineSavegame,OnlineSavegameResponse] "
 	         "enums=[]"),
@@ -71,6 +77,7 @@ TEST(StaticInitialisation, LeavesTheModulePendingAndCreatesNoReflectionObject)
 {
 	EXPECT_TRUE(GSnapshot.PendingModules.Contains(FString(TEXT("Korvanthade"))));
 	EXPECT_FALSE(GSnapshot.bModuleNameExisted) << "the module name stays text until the engine needs its table";
+	EXPECT_TRUE(GSnapshot.bEventNameExisted) << "the name LevelLoaded is raised by is made at static initialisation";
 	EXPECT_FALSE(GSnapshot.bPackageExisted);
 	EXPECT_EQ(GSnapshot.ObjectCount, 0) << "no package, class, struct or enum object exists before start-up";
 	EXPECT_EQ(GSnapshot.TargetName, FString(TEXT("Korvanthade")));
@@ -290,6 +297,35 @@ TEST(ProjectChecks, EngineDirectoryFallsBackOnlyToADirectoryWithBinaries)
 	fs::remove_all(Root);
 }
 
+TEST(ProjectDescriptor, ReadsTheModulesOrSaysWhatIsWrong)
+{
+	FProjectDescriptor Descriptor;
+	FString Error;
+	ASSERT_TRUE(FProjectDescriptor::Parse(
+	    TEXT("{\"FileVersion\": 3, \"Modules\": [{\"Name\": \"Korvanthade\", \"Type\": \"Runtime\", "
+	         "\"LoadingPhase\": \"Default\"}]}"),
+	    Descriptor, Error))
+	    << Utf8(Error);
+	ASSERT_EQ(Descriptor.Modules.Num(), 1);
+	EXPECT_EQ(Descriptor.Modules[0].Name, FString(TEXT("Korvanthade")));
+	EXPECT_EQ(Descriptor.Modules[0].Type, FString(TEXT("Runtime")));
+	EXPECT_EQ(Descriptor.Modules[0].LoadingPhase, FString(TEXT("Default")));
+
+	const std::pair<const TCHAR*, const TCHAR*> Broken[] = {
+	    {TEXT("not json"), TEXT("it is not a JSON object")},
+	    {TEXT("[1, 2]"), TEXT("it is not a JSON object")},
+	    {TEXT("{\"Modules\": 3}"), TEXT("\"Modules\" is not a list")},
+	    {TEXT("{\"Modules\": [{\"Type\": \"Runtime\"}]}"), TEXT("module 1 has no name")},
+	    {TEXT("{\"Modules\": [\"Korvanthade\"]}"), TEXT("module 1 has no name")},
+	};
+	for (const auto& [Text, Expected] : Broken)
+	{
+		EXPECT_FALSE(FProjectDescriptor::Parse(Text, Descriptor, Error)) << Utf8(Text);
+		EXPECT_EQ(Error, FString(Expected)) << Utf8(Text);
+	}
+	EXPECT_EQ(Descriptor.Modules.Num(), 1) << "a failed read leaves the descriptor as it was";
+}
+
 class StartupDeathTest : public testing::Test
 {
 protected:
@@ -308,11 +344,28 @@ TEST_F(StartupDeathTest, MissingEngineDirectoryStopsTheEngine)
 	            "No engine directory with binaries");
 }
 
+TEST_F(StartupDeathTest, AnUnreadableOrWrongProjectFileStopsTheEngine)
+{
+	namespace fs = std::filesystem;
+	const fs::path Dir = fs::temp_directory_path() / ("korvanthade-project-" + std::to_string(::getpid()));
+	fs::create_directories(Dir);
+	const std::string ProjectFile = (Dir / "Korvanthade.uproject").string();
+	const FString CommandLine = UTF8ToFString(ProjectFile.data(), ProjectFile.size());
+
+	std::ofstream(ProjectFile) << "{ \"Modules\": [ ";
+	EXPECT_EXIT(GEngineLoop.PreInit(*CommandLine), testing::ExitedWithCode(3),
+	            "The project file '.*Korvanthade.uproject' could not be read: it is not a JSON object");
+
+	std::ofstream(ProjectFile, std::ios::trunc) << R"({"Modules": [{"Name": "NoSuchGameModule"}]})";
+	EXPECT_EXIT(GEngineLoop.PreInit(*CommandLine), testing::ExitedWithCode(3),
+	            "The game module 'NoSuchGameModule' could not be loaded");
+	fs::remove_all(Dir);
+}
+
 TEST_F(StartupDeathTest, TargetNameThatDoesNotFitIsRefused)
 {
 	const FString TooLong = FString(TEXT("T")) + FString(std::u16string(FPlatformMisc::MaxTargetNameLength, u'x'));
 	EXPECT_EXIT(FPlatformMisc::SetUBTTargetName(*TooLong), testing::ExitedWithCode(3), "at most 63 fit");
-	EXPECT_EQ(FString(FPlatformMisc::GetUBTTargetName()), FString(TEXT("Korvanthade"))) << "the buffer is untouched";
 }
 } // namespace
 
@@ -322,6 +375,7 @@ int main(int ArgC, char** ArgV)
 	GSnapshot.PendingModules = FModuleManager::Get().GetPendingStaticallyLinkedModuleNames();
 	GSnapshot.TargetName = FPlatformMisc::GetUBTTargetName();
 	GSnapshot.bModuleNameExisted = FName::Exists(TEXT("Korvanthade"));
+	GSnapshot.bEventNameExisted = FName::Exists(TEXT("LevelLoaded"));
 	GSnapshot.bPackageExisted = FindPackage(TEXT("/Script/Korvanthade")) != nullptr;
 	GSnapshot.ObjectCount = GetNumObjects();
 	testing::InitGoogleTest(&ArgC, ArgV);

@@ -272,6 +272,7 @@ private:
 			}
 			else if (Token.Text == ")" && --Depth == 0)
 			{
+				LastCloseLine = Token.Line;
 				return Inner;
 			}
 			Inner.push_back(Token);
@@ -480,7 +481,7 @@ private:
 			Fail(Macro, "unsupported delegate declaration " + Macro.Text);
 		}
 		const std::vector<FToken> Group = ReadParenGroup();
-		if (!Group.empty() && Group.back().Line != Macro.Line)
+		if (LastCloseLine != Macro.Line)
 		{
 			Fail(Macro, Macro.Text + " must stand on one line");
 		}
@@ -545,9 +546,8 @@ private:
 			    Token.Text == "GENERATED_USTRUCT_BODY")
 			{
 				Next();
-				const FToken& Open = Peek();
 				ReadParenGroup();
-				if (Open.Line != Token.Line)
+				if (LastCloseLine != Token.Line)
 				{
 					Fail(Token, "GENERATED_BODY() must stand on one line");
 				}
@@ -607,10 +607,10 @@ private:
 			{
 				Fail(Token, Token.Text + " must start a member declaration");
 			}
-			if (Depth == 0 && Seen.size() < 6)
+			// The member's first tokens, at any depth: [explicit] TypeName ( const FObjectInitializer & ...
+			if (Seen.size() < 5 && !(Seen.empty() && Token.Text == "explicit"))
 			{
 				Seen.push_back(Token.Text);
-				// TypeName ( const FObjectInitializer & ...
 				if (Seen.size() == 5 && Seen[0] == TypeName && Seen[1] == "(" && Seen[2] == "const" &&
 				    Seen[3] == "FObjectInitializer" && Seen[4] == "&")
 				{
@@ -807,6 +807,8 @@ private:
 	FHeader& Header;
 	std::vector<FToken> Tokens;
 	size_t Position = 0;
+	/** Line of the ')' that closed the last parenthesised group. */
+	int LastCloseLine = 0;
 };
 
 FTypeInfo ResolveType(const std::vector<std::string>& RawType, const FTypeTable& Types, const std::string& Path,

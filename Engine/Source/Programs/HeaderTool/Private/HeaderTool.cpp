@@ -135,7 +135,9 @@ int main(int ArgC, char** ArgV)
 			const std::string Relative = std::filesystem::relative(Input, Root).generic_string();
 			Headers.push_back(HeaderTool::ParseHeader(Input.generic_string(), Relative, ReadFile(Input)));
 		}
-		// A fixed order, whatever order the build lists the headers in: by file name.
+		// A fixed order, whatever order the build lists the headers in: by file name. The order is
+		// load-bearing: it is the order in which the module's types are queued at static
+		// initialisation, which the start-up suite checks (a renamed header shows up there).
 		std::sort(Headers.begin(), Headers.end(),
 		          [](const HeaderTool::FHeader& A, const HeaderTool::FHeader& B) {
 			          return A.BaseName() != B.BaseName() ? A.BaseName() < B.BaseName()

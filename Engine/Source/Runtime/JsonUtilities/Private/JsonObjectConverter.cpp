@@ -1,5 +1,7 @@
 #include "JsonObjectConverter.h"
 
+#include "StructFieldPlan.h"
+
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/Class.h"
@@ -15,7 +17,8 @@ struct FConversionSettings
 	FString* OutFailReason;
 };
 
-bool FillStruct(const FJsonObject& Object, const UStruct* Struct, void* Container, const FConversionSettings& Settings);
+bool FillStruct(const FJsonObject& Object, const FStructFieldPlan& Plan, void* Container,
+                const FConversionSettings& Settings);
 
 template <typename... ArgTypes>
 bool Fail(const FConversionSettings& Settings, const TCHAR* Format, ArgTypes... Args)
@@ -27,160 +30,141 @@ bool Fail(const FConversionSettings& Settings, const TCHAR* Format, ArgTypes... 
 	return false;
 }
 
-/** The element of an array that a single-valued field takes: the first. Null for an empty array. */
-const FJsonValue* FirstElement(const FJsonValue& Array, const FProperty* Property, const FConversionSettings& Settings,
-                               bool& bOutFailed)
-{
-	const TArray<TSharedPtr<FJsonValue>>& Elements = Array.AsArray();
-	bOutFailed = Settings.bStrictMode && Elements.Num() != 1;
-	if (bOutFailed)
-	{
-		Fail(Settings, TEXT("field %s takes one value, the array has %d"), *Property->GetName(), Elements.Num());
-	}
-	return Elements.IsEmpty() ? nullptr : Elements[0].Get();
-}
-
 bool IsScalar(const FJsonValue& Value)
 {
 	return Value.Type == EJson::String || Value.Type == EJson::Number || Value.Type == EJson::Boolean;
 }
 
-bool ConvertToText(const FJsonValue& Value, const FProperty* Property, FString& Out,
-                   const FConversionSettings& Settings)
+/**
+ * What a single-valued field takes of a value: the value itself, or of an array its first element.
+ * OutSource is null for an empty array, which leaves the field as it is. False when strict mode
+ * rejects the array.
+ */
+bool SingleValue(const FJsonValue& Value, const FFieldPlan& Field, const FConversionSettings& Settings,
+                 const FJsonValue*& OutSource)
 {
-	if (IsScalar(Value))
+	OutSource = &Value;
+	if (Value.Type != EJson::Array)
 	{
-		return Value.TryGetString(Out);
-	}
-	if (Value.Type == EJson::Object)
-	{
-		Out.Reset();
 		return true;
 	}
-	bool bFailed = false;
-	const FJsonValue* First = FirstElement(Value, Property, Settings, bFailed);
-	if (bFailed)
+	const TArray<TSharedPtr<FJsonValue>>& Elements = Value.AsArray();
+	if (Settings.bStrictMode && Elements.Num() != 1)
+	{
+		return Fail(Settings, TEXT("field %s takes an array of exactly one element"), *Field.Property->GetName());
+	}
+	OutSource = Elements.IsEmpty() ? nullptr : Elements[0].Get();
+	return true;
+}
+
+/** A string, number or boolean gives its text; an object, or a null, object or array element, the empty string. */
+bool ConvertToText(const FJsonValue& Value, const FFieldPlan& Field, FString& Out, const FConversionSettings& Settings)
+{
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
 		return false;
 	}
-	if (First && IsScalar(*First))
+	if (Source && IsScalar(*Source))
 	{
-		return First->TryGetString(Out);
+		return Source->TryGetString(Out);
 	}
-	if (First)
+	if (Source)
 	{
 		Out.Reset();
 	}
 	return true;
 }
 
-bool ImportStructText(const FJsonValue& Value, const FStructProperty* Property, void* Out,
-                      const FConversionSettings& Settings)
+/** An object fills the nested struct, a string goes through the struct's text import; nothing else fits. */
+bool ConvertToStruct(const FJsonValue& Value, const FFieldPlan& Field, void* Out, const FConversionSettings& Settings)
 {
-	const FString Text = Value.AsString();
-	if (!Property->ImportText(*Text, Out))
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
-		return Fail(Settings, TEXT("field %s does not accept the text of its string"), *Property->GetName());
+		return false;
 	}
-	return true;
+	if (!Source)
+	{
+		return true;
+	}
+	if (Source->Type == EJson::Object)
+	{
+		return FillStruct(*Source->AsObject(), *Field.Nested, Out, Settings);
+	}
+	if (Source->Type == EJson::String && Field.StructProperty->ImportText(*Source->AsString(), Out))
+	{
+		return true;
+	}
+	return Fail(Settings, TEXT("field %s takes an object or a string in the struct text form"),
+	            *Field.Property->GetName());
 }
 
-bool ConvertToStruct(const FJsonValue& Value, const FStructProperty* Property, void* Out,
-                     const FConversionSettings& Settings)
-{
-	const FJsonValue* Source = &Value;
-	if (Value.Type == EJson::Array)
-	{
-		bool bFailed = false;
-		Source = FirstElement(Value, Property, Settings, bFailed);
-		if (bFailed)
-		{
-			return false;
-		}
-		if (!Source)
-		{
-			return true;
-		}
-	}
-	switch (Source->Type)
-	{
-		case EJson::Object:
-			return FillStruct(*Source->AsObject(), Property->Struct, Out, Settings);
-		case EJson::String:
-			return ImportStructText(*Source, Property, Out, Settings);
-		default:
-			return Fail(Settings, TEXT("field %s takes an object or a string"), *Property->GetName());
-	}
-}
-
-/** Any other kind of field: a scalar, or the first element of an array, through the field's text import. */
-bool ConvertByTextImport(const FJsonValue& Value, const FProperty* Property, void* Out,
+/** Any other kind of field: a scalar's text through the field's own text import. */
+bool ConvertByTextImport(const FJsonValue& Value, const FFieldPlan& Field, void* Out,
                          const FConversionSettings& Settings)
 {
-	const FJsonValue* Source = &Value;
-	if (Value.Type == EJson::Array)
+	const FJsonValue* Source = nullptr;
+	if (!SingleValue(Value, Field, Settings, Source))
 	{
-		bool bFailed = false;
-		Source = FirstElement(Value, Property, Settings, bFailed);
-		if (bFailed)
-		{
-			return false;
-		}
-		if (!Source)
-		{
-			return true;
-		}
+		return false;
+	}
+	if (!Source)
+	{
+		return true;
 	}
 	FString Text;
-	if (!IsScalar(*Source) || !Source->TryGetString(Text) || !Property->ImportText(*Text, Out))
+	if (!IsScalar(*Source) || !Source->TryGetString(Text) || !Field.Property->ImportText(*Text, Out))
 	{
-		return Fail(Settings, TEXT("field %s of type %s cannot take this value"), *Property->GetName(),
-		            *Property->GetCPPType());
+		return Fail(Settings, TEXT("field %s of type %s cannot take this value"), *Field.Property->GetName(),
+		            *Field.Property->GetCPPType());
 	}
 	return true;
 }
 
-bool ConvertValue(const FJsonValue& Value, const FProperty* Property, void* Out, const FConversionSettings& Settings)
+bool ConvertValue(const FJsonValue& Value, const FFieldPlan& Field, void* Out, const FConversionSettings& Settings)
 {
 	if (Value.IsNull())
 	{
 		return true;
 	}
-	if (Property->ArrayDim != 1)
+	if (Field.Property->ArrayDim != 1)
 	{
-		return Fail(Settings, TEXT("field %s is a fixed-size array, which JSON does not fill"), *Property->GetName());
+		return Fail(Settings, TEXT("field %s is a fixed-size array, which JSON does not fill"),
+		            *Field.Property->GetName());
 	}
-	if (CastField<FStrProperty>(Property))
+	switch (Field.Kind)
 	{
-		return ConvertToText(Value, Property, *static_cast<FString*>(Out), Settings);
+		case EFieldKind::Text:
+			return ConvertToText(Value, Field, *static_cast<FString*>(Out), Settings);
+		case EFieldKind::Struct:
+			return ConvertToStruct(Value, Field, Out, Settings);
+		default:
+			return ConvertByTextImport(Value, Field, Out, Settings);
 	}
-	if (const FStructProperty* StructProperty = CastField<FStructProperty>(Property))
-	{
-		return ConvertToStruct(Value, StructProperty, Out, Settings);
-	}
-	return ConvertByTextImport(Value, Property, Out, Settings);
 }
 
-bool FillStruct(const FJsonObject& Object, const UStruct* Struct, void* Container, const FConversionSettings& Settings)
+bool FillStruct(const FJsonObject& Object, const FStructFieldPlan& Plan, void* Container,
+                const FConversionSettings& Settings)
 {
-	for (const FProperty* Property : Struct->GetPropertyLink())
+	for (const FFieldPlan& Field : Plan.GetFields())
 	{
+		const FProperty* Property = Field.Property;
 		if ((Settings.CheckFlags != CPF_None && !Property->HasAnyPropertyFlags(Settings.CheckFlags)) ||
 		    Property->HasAnyPropertyFlags(Settings.SkipFlags))
 		{
 			continue;
 		}
-		const FString Name = Property->GetName();
-		const FJsonValue* Value = Object.FindField(Name.View());
+		const FJsonValue* Value = Object.FindField(Field.Name);
 		if (!Value)
 		{
 			if (Settings.bStrictMode)
 			{
-				return Fail(Settings, TEXT("no member for field %s"), *Name);
+				return Fail(Settings, TEXT("no member for field %s"), *Property->GetName());
 			}
 			continue;
 		}
-		if (!ConvertValue(*Value, Property, Property->ContainerPtrToValuePtr<void>(Container), Settings))
+		if (!ConvertValue(*Value, Field, Property->ContainerPtrToValuePtr<void>(Container), Settings))
 		{
 			return false;
 		}
@@ -200,7 +184,7 @@ bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& Js
                                                int64 SkipFlags, bool bStrictMode, FString* OutFailReason)
 {
 	checkf(StructDefinition && OutStruct, TEXT("JsonObjectToUStruct needs a struct definition and a struct to fill"));
-	return FillStruct(*JsonObject, StructDefinition, OutStruct,
+	return FillStruct(*JsonObject, FStructFieldPlan(StructDefinition), OutStruct,
 	                  MakeSettings(CheckFlags, SkipFlags, bStrictMode, OutFailReason));
 }
 
@@ -213,7 +197,8 @@ bool FJsonObjectConverter::JsonValueToUProperty(const TSharedPtr<FJsonValue>& Js
 	{
 		return true;
 	}
-	return ConvertValue(*JsonValue, Property, OutValue,
+	std::unique_ptr<FStructFieldPlan> Nested;
+	return ConvertValue(*JsonValue, FStructFieldPlan::PlanField(Property, Nested), OutValue,
 	                    MakeSettings(CheckFlags, SkipFlags, bStrictMode, OutFailReason));
 }
 
@@ -221,10 +206,14 @@ bool FJsonObjectConverter::JsonTextToUStruct(const FString& JsonString, const US
                                              void* OutStruct, int64 CheckFlags, int64 SkipFlags, bool bStrictMode,
                                              FString* OutFailReason)
 {
+	checkf(StructDefinition && OutStruct,
+	       TEXT("JsonObjectStringToUStruct needs a struct definition and a struct to fill"));
 	// The reader works on the caller's text in place: it lives for the whole call.
 	const TSharedRef<TJsonReader<>> Reader = TJsonReaderFactory<>::CreateFromView(JsonString.View());
+	// Only what the struct's fields look at goes into the tree; the rest of the text is checked and dropped.
+	const FStructFieldPlan Plan(StructDefinition);
 	TSharedPtr<FJsonObject> Object;
-	if (!FJsonSerializer::Deserialize(Reader, Object))
+	if (!FJsonSerializer::Deserialize(Reader, Object, Plan))
 	{
 		if (OutFailReason)
 		{
@@ -233,6 +222,5 @@ bool FJsonObjectConverter::JsonTextToUStruct(const FString& JsonString, const US
 		}
 		return false;
 	}
-	return JsonObjectToUStruct(Object.ToSharedRef(), StructDefinition, OutStruct, CheckFlags, SkipFlags, bStrictMode,
-	                           OutFailReason);
+	return FillStruct(*Object, Plan, OutStruct, MakeSettings(CheckFlags, SkipFlags, bStrictMode, OutFailReason));
 }

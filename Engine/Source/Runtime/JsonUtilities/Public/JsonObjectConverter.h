@@ -44,6 +44,7 @@ public:
 	/**
 	 * Reads the whole text as JSON first and fills the struct only when the text is valid JSON whose
 	 * top-level value is an object; otherwise the struct is not touched and the call returns false.
+	 * Members that no field takes are checked but never built, so their size costs no memory.
 	 */
 	template <typename OutStructType>
 	static bool JsonObjectStringToUStruct(const FString& JsonString, OutStructType* OutStruct, int64 CheckFlags = 0,

@@ -6,5 +6,11 @@
 int main(int ArgC, char** ArgV)
 {
 	const FString CommandLine = FCommandLine::BuildFromArgV(ArgC, ArgV);
-	return GEngineLoop.PreInit(*CommandLine);
+	if (const int32 Error = GEngineLoop.PreInit(*CommandLine))
+	{
+		return Error;
+	}
+	GEngineLoop.Init();
+	GEngineLoop.Exit();
+	return 0;
 }

@@ -1,12 +1,15 @@
 #include "LaunchEngineLoop.h"
 
 #include "Containers/Ticker.h"
+#include "Engine/GameEngine.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 #include "Misc/StartupJournal.h"
+#include "ProjectDescriptor.h"
 #include "Modules/ModuleManager.h"
+#include "MoviePlayer.h"
 #include "UObject/UObjectGlobals.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogLaunch, Log, All)
@@ -54,6 +57,41 @@ FString FProjectChecks::ResolveEngineDir(const FString& BaseDir, const FString& 
 	return FString();
 }
 
+namespace
+{
+/** Loads the modules the project file names; without a project file, the module named after the project. */
+void LoadProjectModules(const FString& ProjectName, const FString& ProjectFilePath)
+{
+	TArray<FString> ModuleNames;
+	if (FPaths::FileExists(ProjectFilePath))
+	{
+		FProjectDescriptor Descriptor;
+		FString Error;
+		if (!FProjectDescriptor::Load(ProjectFilePath, Descriptor, Error))
+		{
+			FDebug::FatalError(TEXT("The project file '%s' could not be read: %s"), *ProjectFilePath, *Error);
+		}
+		for (const FModuleDescriptor& Module : Descriptor.Modules)
+		{
+			ModuleNames.Add(Module.Name);
+		}
+	}
+	else
+	{
+		UE_LOG(LogLaunch, Warning, TEXT("No project file at '%s'; loading the module '%s'"), *ProjectFilePath,
+		       *ProjectName);
+		ModuleNames.Add(ProjectName);
+	}
+	for (const FString& ModuleName : ModuleNames)
+	{
+		if (!FModuleManager::Get().LoadModule(FName(ModuleName)))
+		{
+			FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ModuleName);
+		}
+	}
+}
+} // namespace
+
 int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 {
 	checkf(!bPreInitDone, TEXT("The engine was started twice"));
@@ -96,12 +134,26 @@ int32 FEngineLoop::PreInit(const TCHAR* CommandLine)
 	FConfigCacheIni::InitializeConfigSystem();
 	ProcessNewlyLoadedUObjects();
 
-	if (!FModuleManager::Get().LoadModule(FName(ProjectName)))
-	{
-		FDebug::FatalError(TEXT("The game module '%s' could not be loaded"), *ProjectName);
-	}
+	LoadProjectModules(ProjectName,
+	                   ProjectFile.IsEmpty() ? FPaths::ProjectDir() + ProjectName + TEXT(".uproject") : ProjectFile);
 	bPreInitDone = true;
 	LastTickTime = FPlatformTime::Seconds();
+	return 0;
+}
+
+int32 FEngineLoop::Init()
+{
+	checkf(bPreInitDone, TEXT("The engine's Init runs after its PreInit"));
+	checkf(!bInitDone, TEXT("The engine was initialised twice"));
+	UGameEngine* GameEngine = NewObject<UGameEngine>(GetTransientPackage(), UGameEngine::StaticClass());
+	GameEngine->AddToRoot();
+	GEngine = GameEngine;
+	// Before the game instance: the game's load-start handler is then the newer one and runs first.
+	CreateMoviePlayer();
+	GetMoviePlayer()->Initialize();
+	GameEngine->Init();
+	bInitDone = true;
+	GameEngine->Start();
 	return 0;
 }
 
@@ -115,5 +167,15 @@ void FEngineLoop::Tick()
 
 void FEngineLoop::Exit()
 {
+	if (UEngine* Engine = GEngine)
+	{
+		Engine->PreExit();
+		DestroyMoviePlayer();
+		GEngine = nullptr;
+		Engine->RemoveFromRoot();
+		Engine->MarkAsGarbage();
+		CollectGarbage();
+	}
+	bInitDone = false;
 	FModuleManager::Get().UnloadModulesAtShutdown();
 }

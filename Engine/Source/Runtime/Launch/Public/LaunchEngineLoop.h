@@ -17,13 +17,25 @@ public:
 	int32 PreInit(const TCHAR* CommandLine);
 	bool IsPreInitDone() const { return bPreInitDone; }
 
+	/**
+	 * Starts the game: creates the engine object (GEngine), then the movie player, which subscribes to
+	 * the map-load notifications before the game instance exists, then the game instance of the class
+	 * the project's settings name (its Init runs), and loads the entry map when one is configured.
+	 */
+	int32 Init();
+	bool IsInitDone() const { return bInitDone; }
+
 	/** One frame: the time since the last frame goes to the core ticker (HTTP completions among its work). */
 	void Tick();
-	/** Shuts the engine down: modules are shut down and unloaded, the last loaded first. */
+	/**
+	 * Shuts the engine down: the game instance, its world and every world context, the movie player,
+	 * the engine object (collected), then the modules, the last loaded first.
+	 */
 	void Exit();
 
 private:
 	bool bPreInitDone = false;
+	bool bInitDone = false;
 	double LastTickTime = 0.0;
 };
 

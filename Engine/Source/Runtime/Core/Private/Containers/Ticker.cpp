@@ -11,7 +11,12 @@ FTSTicker::FDelegateHandle FTSTicker::AddTicker(const FTickerDelegate& Delegate,
 {
 	std::lock_guard Lock(Mutex);
 	const uint64 Id = NextId++;
-	Elements.push_back(std::make_shared<FElement>(FElement{Id, Delegate, Delay, CurrentTime + Delay}));
+	auto Element = std::make_shared<FElement>();
+	Element->Id = Id;
+	Element->Delegate = Delegate;
+	Element->Delay = Delay;
+	Element->NextFireTime = CurrentTime + Delay;
+	Elements.push_back(std::move(Element));
 	return FDelegateHandle(Id);
 }
 

@@ -111,6 +111,15 @@ void FMsg::LogfImpl(const FLogCategoryBase& Category, ELogVerbosity::Type Verbos
 	va_end(Args);
 	if (Verbosity == ELogVerbosity::Fatal)
 	{
+		// Devices see the line first; the console gets it from FatalError, so only once.
+		FRedirectorState& State = GetState();
+		{
+			std::lock_guard Lock(State.Mutex);
+			for (FOutputDevice* Device : State.Devices)
+			{
+				Device->Serialize(*Text, Verbosity, Category.Name);
+			}
+		}
 		FDebug::FatalError(TEXT("%s"), *Text);
 	}
 	GLog->Serialize(*Text, Verbosity, Category.Name);

@@ -3,6 +3,7 @@
 #include "CoreTypes.h"
 #include "Delegates/Delegate.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,7 +13,8 @@ DECLARE_DELEGATE_RetVal_OneParam(bool, FTickerDelegate, float);
 
 /**
  * The engine's ticker: callbacks that run on the game thread once per engine frame. Adding and
- * removing is thread-safe; the callbacks run on the thread that calls Tick.
+ * removing is thread-safe; the callbacks run on the thread that calls Tick. Removing from another
+ * thread does not wait for a callback that is already running.
  */
 class FTSTicker
 {
@@ -45,11 +47,11 @@ public:
 private:
 	struct FElement
 	{
-		uint64 Id;
+		uint64 Id = 0;
 		FTickerDelegate Delegate;
-		float Delay;
-		double NextFireTime;
-		bool bRemoved = false;
+		float Delay = 0.0f;
+		double NextFireTime = 0.0;
+		std::atomic<bool> bRemoved{false};
 	};
 
 	std::mutex Mutex;

@@ -57,10 +57,6 @@ public:
 	/** The object the binding was made for, for RemoveAll; null for lambdas and functions. */
 	virtual const void* GetBoundObject() const { return nullptr; }
 	virtual RetType Execute(ArgTypes... Args) const = 0;
-
-	FDelegateHandle Handle = FDelegateHandle::GenerateNew();
-	/** Set when a multicast delegate removes the binding while a broadcast still holds it. */
-	std::atomic<bool> bRemoved{false};
 };
 
 namespace DelegateImpl
@@ -316,7 +312,7 @@ public:
 	using FDelegate = TDelegate<void(ArgTypes...)>;
 	using InstanceType = IBaseDelegateInstance<void(ArgTypes...)>;
 
-	/** Adds the binding when it can run now; otherwise returns an invalid handle. */
+	/** Adds the binding when it can run now; otherwise returns an invalid handle. Each add is its own binding. */
 	FDelegateHandle Add(const FDelegate& Delegate)
 	{
 		std::shared_ptr<InstanceType> Instance = Delegate.CopyInstance();
@@ -324,9 +320,10 @@ public:
 		{
 			return FDelegateHandle();
 		}
+		auto Entry = std::make_shared<FEntry>(std::move(Instance), FDelegateHandle::GenerateNew());
 		std::lock_guard Guard(Lock);
-		InvocationList.push_back(Instance);
-		return Instance->Handle;
+		InvocationList.push_back(Entry);
+		return Entry->Handle;
 	}
 	template <typename FunctorType>
 	FDelegateHandle AddLambda(FunctorType&& Functor)
@@ -354,52 +351,25 @@ public:
 	bool Remove(FDelegateHandle Handle)
 	{
 		std::lock_guard Guard(Lock);
-		for (auto It = InvocationList.begin(); It != InvocationList.end(); ++It)
-		{
-			if ((*It)->Handle == Handle)
-			{
-				(*It)->bRemoved = true;
-				InvocationList.erase(It);
-				return true;
-			}
-		}
-		return false;
+		return RemoveWhere([&](const FEntry& Entry) { return Entry.Handle == Handle; }) > 0;
 	}
 	int32 RemoveAll(const void* Object)
 	{
 		std::lock_guard Guard(Lock);
-		int32 Removed = 0;
-		for (auto It = InvocationList.begin(); It != InvocationList.end();)
-		{
-			if ((*It)->GetBoundObject() == Object)
-			{
-				(*It)->bRemoved = true;
-				It = InvocationList.erase(It);
-				++Removed;
-			}
-			else
-			{
-				++It;
-			}
-		}
-		return Removed;
+		return RemoveWhere([&](const FEntry& Entry) { return Entry.Instance->GetBoundObject() == Object; });
 	}
 	void Clear()
 	{
 		std::lock_guard Guard(Lock);
-		for (const std::shared_ptr<InstanceType>& Instance : InvocationList)
-		{
-			Instance->bRemoved = true;
-		}
-		InvocationList.clear();
+		RemoveWhere([](const FEntry&) { return true; });
 	}
 
 	bool IsBound() const
 	{
 		std::lock_guard Guard(Lock);
-		for (const std::shared_ptr<InstanceType>& Instance : InvocationList)
+		for (const std::shared_ptr<FEntry>& Entry : InvocationList)
 		{
-			if (Instance->IsSafeToExecute())
+			if (Entry->Instance->IsSafeToExecute())
 			{
 				return true;
 			}
@@ -417,27 +387,60 @@ public:
 	void Broadcast(ArgTypes... Args) const
 	{
 		// Walk a copy: a handler may add or remove bindings while we walk them.
-		std::vector<std::shared_ptr<InstanceType>> Snapshot;
+		std::vector<std::shared_ptr<FEntry>> Snapshot;
 		{
 			std::lock_guard Guard(Lock);
 			Snapshot = InvocationList;
 		}
 		for (auto It = Snapshot.rbegin(); It != Snapshot.rend(); ++It)
 		{
-			const InstanceType& Instance = **It;
-			if (!Instance.bRemoved && Instance.IsSafeToExecute())
+			const FEntry& Entry = **It;
+			if (!Entry.bRemoved && Entry.Instance->IsSafeToExecute())
 			{
-				Instance.Execute(Args...);
+				Entry.Instance->Execute(Args...);
 			}
 		}
 		std::lock_guard Guard(Lock);
 		std::erase_if(InvocationList,
-		              [](const std::shared_ptr<InstanceType>& Instance) { return Instance->IsCompactable(); });
+		              [](const std::shared_ptr<FEntry>& Entry) { return Entry->Instance->IsCompactable(); });
 	}
 
 private:
+	/** One binding in the list. The removal flag stops a broadcast that still holds the entry from running it. */
+	struct FEntry
+	{
+		FEntry(std::shared_ptr<InstanceType> InInstance, FDelegateHandle InHandle)
+		    : Instance(std::move(InInstance))
+		    , Handle(InHandle)
+		{
+		}
+		std::shared_ptr<InstanceType> Instance;
+		FDelegateHandle Handle;
+		std::atomic<bool> bRemoved{false};
+	};
+
+	template <typename PredicateType>
+	int32 RemoveWhere(PredicateType Predicate)
+	{
+		int32 Removed = 0;
+		for (auto It = InvocationList.begin(); It != InvocationList.end();)
+		{
+			if (Predicate(**It))
+			{
+				(*It)->bRemoved = true;
+				It = InvocationList.erase(It);
+				++Removed;
+			}
+			else
+			{
+				++It;
+			}
+		}
+		return Removed;
+	}
+
 	mutable typename UserPolicy::FLock Lock;
-	mutable std::vector<std::shared_ptr<InstanceType>> InvocationList;
+	mutable std::vector<std::shared_ptr<FEntry>> InvocationList;
 };
 
 #define FUNC_DECLARE_DELEGATE(DelegateName, ...) typedef TDelegate<__VA_ARGS__> DelegateName;

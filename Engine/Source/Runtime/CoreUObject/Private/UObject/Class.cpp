@@ -112,7 +112,8 @@ namespace
 {
 std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>& DeferredCppStructOps()
 {
-	// Leaked on purpose: registries outlive every static destructor that might still use them.
+	// Leaked on purpose, like the name table: a program may end before start-up takes the value
+	// operations out, and the map must still hold them then, not be destroyed under them.
 	static auto* Ops = new std::map<std::pair<uint32, uint32>, UScriptStruct::ICppStructOps*>();
 	return *Ops;
 }

@@ -189,6 +189,18 @@ void UECodeGen_Private::ConstructUClass(UClass*& OutClass, const FClassParams& P
 	NewClass->StaticLink();
 }
 
+UFunction* UECodeGen_Private::ConstructIntrinsicBlueprintEvent(UClass* Class, const char* NameUTF8)
+{
+	const FName Name = NameFromUTF8(NameUTF8);
+	UFunction* Event =
+	    UObjectInternal::NewReflectionObject<UFunction>(Class, Name, RF_Public | RF_Standalone | RF_Transient);
+	Event->FunctionFlags = FUNC_Event | FUNC_BlueprintEvent | FUNC_Public;
+	Event->StaticLink();
+	Event->FinishParameters();
+	Class->AddFunctionToFunctionMap(Event, Name);
+	return Event;
+}
+
 TArray<UObject*> GetCompiledInTopLevelObjects(const UPackage* Package)
 {
 	const auto It = TopLevelObjects().find(Package);

@@ -382,6 +382,22 @@ void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bInc
 	}
 }
 
+void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results, bool bIncludeNestedObjects)
+{
+	Results.Reset();
+	std::vector<UObject*> Found;
+	ObjectHash::GetObjectsWithOuter(Outer, Found);
+	// Found grows while we walk it when nested objects are wanted: index, do not iterate.
+	for (size_t Index = 0; Index < Found.size(); ++Index)
+	{
+		Results.Add(Found[Index]);
+		if (bIncludeNestedObjects)
+		{
+			ObjectHash::GetObjectsWithOuter(Found[Index], Found);
+		}
+	}
+}
+
 int32 GetNumObjects()
 {
 	return GUObjectArray.GetObjectCount();

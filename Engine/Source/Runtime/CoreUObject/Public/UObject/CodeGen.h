@@ -115,6 +115,11 @@ COREUOBJECT_API void ConstructUPackage(UPackage*& OutPackage, const FPackagePara
 COREUOBJECT_API void ConstructUClass(UClass*& OutClass, const FClassParams& Params);
 /** Builds a property from its table entry, owned by Owner. */
 COREUOBJECT_API FProperty* ConstructProperty(UStruct* Owner, const FPropertyParams& Params);
+/**
+ * For classes written by hand (IMPLEMENT_INTRINSIC_CLASS): declares on Class a public Blueprint event
+ * without parameters and without native code, which content implements and native code raises by name.
+ */
+COREUOBJECT_API UFunction* ConstructIntrinsicBlueprintEvent(UClass* Class, const char* NameUTF8);
 } // namespace UECodeGen_Private
 
 /** The objects a package's construction announced to the loader as top-level objects of that package. */

@@ -66,8 +66,6 @@ enum class EInternalObjectFlags : uint32
 	Unreachable = 1u << 1,
 	/** Kept alive regardless of references. */
 	RootSet = 1u << 2,
-	/** Reached by the running collection's mark phase. */
-	ReachableInCluster = 1u << 3,
 };
 ENUM_CLASS_FLAGS(EInternalObjectFlags)
 

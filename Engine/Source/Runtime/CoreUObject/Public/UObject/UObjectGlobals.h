@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Containers/Array.h"
+#include "Delegates/Delegate.h"
 #include "Templates/Function.h"
 #include "UObject/Class.h"
 #include "UObject/Object.h"
 #include "UObject/CompiledInRegistration.h"
 #include "UObject/Package.h"
+
+class UWorld;
 
 /**
  * What a constructor of an object is building: the object's memory, class, outer, name and
@@ -89,9 +92,30 @@ COREUOBJECT_API void UnregisterPackageLoader(const FString& Name);
 COREUOBJECT_API void CollectGarbage(EObjectFlags KeepFlags = RF_NoFlags);
 COREUOBJECT_API void GetObjectsOfClass(const UClass* Class, TArray<UObject*>& Results, bool bIncludeDerived = true);
 COREUOBJECT_API int32 GetNumObjects();
+/** The objects whose outer is Outer, and with bIncludeNestedObjects those inside them too. */
+COREUOBJECT_API void GetObjectsWithOuter(const UObject* Outer, TArray<UObject*>& Results,
+                                         bool bIncludeNestedObjects = true);
 
 /** Unique name for a new object of a class in an outer: "<Class>_<N>". */
 COREUOBJECT_API FName MakeUniqueObjectName(UObject* Outer, const UClass* Class);
+
+/**
+ * Engine-wide notifications around the object system. Raised and handled on the game thread; the
+ * handlers run newest first (see TMulticastDelegate).
+ */
+struct COREUOBJECT_API FCoreUObjectDelegates
+{
+	DECLARE_MULTICAST_DELEGATE_OneParam(FPreLoadMapDelegate, const FString& /* MapName */);
+	/** Raised by a map load before it tears the current world down, with the name of the map being loaded. */
+	static FPreLoadMapDelegate PreLoadMap;
+
+	DECLARE_MULTICAST_DELEGATE_OneParam(FPostLoadMapDelegate, UWorld* /* LoadedWorld */);
+	/**
+	 * Raised at the end of a map load with the loaded world, or null when the load failed; also at the
+	 * end of a seamless travel, which raises no PreLoadMap.
+	 */
+	static FPostLoadMapDelegate PostLoadMapWithWorld;
+};
 
 /** The engine's start-up step that turns every queued compiled-in registration into reflected types. */
 COREUOBJECT_API void ProcessNewlyLoadedUObjects();

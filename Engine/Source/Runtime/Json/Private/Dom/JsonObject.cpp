@@ -4,9 +4,11 @@
 
 namespace
 {
-// Below this many members a scan is cheaper than hashing the name.
-constexpr size_t MaxMembersWithoutIndex = 8;
-constexpr size_t FirstIndexSlotCount = 32;
+// Up to this many members a scan (which mostly compares lengths) is cheaper than hashing the name.
+constexpr size_t MaxMembersWithoutIndex = 16;
+constexpr size_t FirstIndexSlotCount = 64;
+// Most objects are small; one allocation covers them.
+constexpr size_t FirstMemberCapacity = 8;
 
 uint32 HashIgnoringAsciiCase(std::u16string_view Name)
 {
@@ -15,35 +17,19 @@ uint32 HashIgnoringAsciiCase(std::u16string_view Name)
 	{
 		Hash = (Hash ^ FChar::ToLower(Ch)) * 16777619u;
 	}
+	// The slot is taken from the low bits, which the multiplications above mix the least.
+	Hash ^= Hash >> 15;
+	Hash *= 0x2C1B3C6Du;
+	Hash ^= Hash >> 12;
 	return Hash;
 }
 
-bool EqualsIgnoringAsciiCase(std::u16string_view A, std::u16string_view B)
-{
-	if (A.size() != B.size())
-	{
-		return false;
-	}
-	for (size_t Index = 0; Index < A.size(); ++Index)
-	{
-		if (A[Index] != B[Index] && FChar::ToLower(A[Index]) != FChar::ToLower(B[Index]))
-		{
-			return false;
-		}
-	}
-	return true;
-}
-
-TSharedPtr<FJsonValue>& MemberValue(FJsonObjectMember& Member)
-{
-	return Member.Value;
-}
 } // namespace
 
 FJsonObject::~FJsonObject()
 {
 	std::vector<TSharedPtr<FJsonValue>> Pending;
-	FJsonTreeRelease::TakeContainers(Members, MemberValue, Pending);
+	FJsonTreeRelease::TakeContainers(Members, FJsonTreeRelease::MemberValue, Pending);
 	FJsonTreeRelease::ReleaseAll(Pending);
 }
 
@@ -53,7 +39,7 @@ int32 FJsonObject::FindIndex(std::u16string_view FieldName, uint32 Hash) const
 	{
 		for (size_t Index = 0; Index < Members.size(); ++Index)
 		{
-			if (EqualsIgnoringAsciiCase(Members[Index].Key.View(), FieldName))
+			if (NamesEqual(Members[Index].Key.View(), FieldName))
 			{
 				return static_cast<int32>(Index);
 			}
@@ -61,28 +47,46 @@ int32 FJsonObject::FindIndex(std::u16string_view FieldName, uint32 Hash) const
 		return INDEX_NONE;
 	}
 	const size_t Mask = Slots.size() - 1;
-	for (size_t Slot = Hash & Mask; Slots[Slot] != INDEX_NONE; Slot = (Slot + 1) & Mask)
+	for (size_t Slot = Hash & Mask; Slots[Slot].Member != INDEX_NONE; Slot = (Slot + 1) & Mask)
 	{
-		if (EqualsIgnoringAsciiCase(Members[static_cast<size_t>(Slots[Slot])].Key.View(), FieldName))
+		if (Slots[Slot].Hash == Hash &&
+		    NamesEqual(Members[static_cast<size_t>(Slots[Slot].Member)].Key.View(), FieldName))
 		{
-			return Slots[Slot];
+			return Slots[Slot].Member;
 		}
 	}
 	return INDEX_NONE;
 }
 
+void FJsonObject::Insert(int32 Member, uint32 Hash)
+{
+	const size_t Mask = Slots.size() - 1;
+	size_t Slot = Hash & Mask;
+	while (Slots[Slot].Member != INDEX_NONE)
+	{
+		Slot = (Slot + 1) & Mask;
+	}
+	Slots[Slot] = FSlot{Member, Hash};
+}
+
 void FJsonObject::Rehash(size_t SlotCount)
 {
-	Slots.assign(SlotCount, INDEX_NONE);
-	const size_t Mask = SlotCount - 1;
-	for (size_t Index = 0; Index < Members.size(); ++Index)
+	std::vector<FSlot> Old = MoveTemp(Slots);
+	Slots.assign(SlotCount, FSlot());
+	if (Old.empty())
 	{
-		size_t Slot = HashIgnoringAsciiCase(Members[Index].Key.View()) & Mask;
-		while (Slots[Slot] != INDEX_NONE)
+		for (size_t Index = 0; Index < Members.size(); ++Index)
 		{
-			Slot = (Slot + 1) & Mask;
+			Insert(static_cast<int32>(Index), HashIgnoringAsciiCase(Members[Index].Key.View()));
 		}
-		Slots[Slot] = static_cast<int32>(Index);
+		return;
+	}
+	for (const FSlot& Slot : Old)
+	{
+		if (Slot.Member != INDEX_NONE)
+		{
+			Insert(Slot.Member, Slot.Hash);
+		}
 	}
 }
 
@@ -112,29 +116,22 @@ void FJsonObject::SetField(FString FieldName, TSharedPtr<FJsonValue> Value)
 		Member.Value = MoveTemp(Value);
 		return;
 	}
+	if (Members.capacity() == 0)
+	{
+		Members.reserve(FirstMemberCapacity);
+	}
 	Members.push_back(FJsonObjectMember{MoveTemp(FieldName), MoveTemp(Value)});
+	const int32 NewIndex = static_cast<int32>(Members.size() - 1);
 	if (!Slots.empty())
 	{
 		if (Members.size() * 2 > Slots.size())
 		{
 			Rehash(Slots.size() * 2);
-			return;
 		}
-		const size_t Mask = Slots.size() - 1;
-		size_t Slot = Hash & Mask;
-		while (Slots[Slot] != INDEX_NONE)
-		{
-			Slot = (Slot + 1) & Mask;
-		}
-		Slots[Slot] = static_cast<int32>(Members.size() - 1);
+		Insert(NewIndex, Hash);
 	}
 	else if (Members.size() > MaxMembersWithoutIndex)
 	{
 		Rehash(FirstIndexSlotCount);
 	}
-}
-
-void FJsonObject::Reserve(int32 Count)
-{
-	Members.reserve(static_cast<size_t>(Count > 0 ? Count : 0));
 }

@@ -17,6 +17,9 @@ struct FJsonTreeRelease
 		return Value && (Value->Type == EJson::Array || Value->Type == EJson::Object);
 	}
 
+	/** The projection that takes an object member's value, for TakeContainers. */
+	static TSharedPtr<FJsonValue>& MemberValue(FJsonObjectMember& Member) { return Member.Value; }
+
 	/** Moves the nested containers of Values into Pending. */
 	template <typename RangeType, typename ProjectionType>
 	static void TakeContainers(RangeType& Values, ProjectionType Projection,

@@ -13,10 +13,6 @@ TSharedPtr<FJsonValue>& Self(TSharedPtr<FJsonValue>& Value)
 	return Value;
 }
 
-TSharedPtr<FJsonValue>& MemberValue(FJsonObjectMember& Member)
-{
-	return Member.Value;
-}
 } // namespace
 
 FString FJsonValue::AsString() const
@@ -123,7 +119,7 @@ void FJsonTreeRelease::ReleaseAll(std::vector<TSharedPtr<FJsonValue>>& Pending)
 			const TSharedPtr<FJsonObject>& Object = static_cast<FJsonValueObject&>(*Value).Object;
 			if (Object.GetSharedReferenceCount() == 1)
 			{
-				TakeContainers(Object->Members, MemberValue, Pending);
+				TakeContainers(Object->Members, FJsonTreeRelease::MemberValue, Pending);
 			}
 		}
 	}

@@ -1,15 +1,16 @@
 #include "Serialization/JsonReader.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
 
-// Hand-written rather than a JSON library: the language accepted here (literals in any case, a
-// trailing comma in arrays only, raw control characters in strings, UTF-16 code units from \u
-// escapes, whitespace limited to four characters) is not any library's, and the reader must keep
-// to it exactly.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Hand-written, not a JSON library: the language read here (literals in any case, a trailing comma
+// in arrays only, raw control characters in strings, \u escapes as single code units) is no library's.
 
 namespace
 {
@@ -38,6 +39,31 @@ int32 HexDigitValue(TCHAR Ch)
 		return Ch - u'A' + 10;
 	}
 	return -1;
+}
+
+/** The first quote or backslash from Cur on, or End: the only characters that end a plain run of a string. */
+const TCHAR* FindQuoteOrBackslash(const TCHAR* Cur, const TCHAR* End)
+{
+#if defined(__SSE2__)
+	const __m128i Quote = _mm_set1_epi16(u'"');
+	const __m128i Backslash = _mm_set1_epi16(u'\\');
+	while (End - Cur >= 8)
+	{
+		const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cur));
+		const int Hits =
+		    _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(Units, Quote), _mm_cmpeq_epi16(Units, Backslash)));
+		if (Hits != 0)
+		{
+			return Cur + __builtin_ctz(static_cast<unsigned>(Hits)) / 2;
+		}
+		Cur += 8;
+	}
+#endif
+	while (Cur != End && *Cur != u'"' && *Cur != u'\\')
+	{
+		++Cur;
+	}
+	return Cur;
 }
 
 /** Whether the text at Cur spells Word (lower-case ASCII) in any letter case. */
@@ -111,47 +137,31 @@ bool TJsonReader<TCHAR>::ReadNext(EJsonNotation& Notation)
 			}
 			return ReadValue(Notation);
 		case EState::ArrayFirst:
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation);
-			}
-			Identifier.Reset();
-			return ReadValue(Notation);
-		case EState::ArrayNext:
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation);
-			}
-			if (Cur == End || *Cur != u',')
-			{
-				return Fail(Notation, TEXT("expected ',' or ']'"));
-			}
-			++Cur;
-			SkipWhitespace();
-			if (Cur != End && *Cur == u']')
-			{
-				return CloseContainer(Notation); // a comma after the last element is allowed in arrays
-			}
-			Identifier.Reset();
-			return ReadValue(Notation);
 		case EState::ObjectFirst:
-			if (Cur != End && *Cur == u'}')
+			if (Cur != End && *Cur == ClosingOfOpenContainer())
 			{
 				return CloseContainer(Notation);
 			}
-			return ReadMember(Notation);
+			return ReadMemberOrElement(Notation);
+		case EState::ArrayNext:
 		case EState::ObjectNext:
-			if (Cur != End && *Cur == u'}')
+			if (Cur != End && *Cur == ClosingOfOpenContainer())
 			{
 				return CloseContainer(Notation);
 			}
 			if (Cur == End || *Cur != u',')
 			{
-				return Fail(Notation, TEXT("expected ',' or '}'"));
+				return Fail(Notation,
+				            State == EState::ArrayNext ? TEXT("expected ',' or ']'") : TEXT("expected ',' or '}'"));
 			}
 			++Cur;
 			SkipWhitespace();
-			return ReadMember(Notation);
+			// A comma after the last element is allowed in arrays, not in objects.
+			if (State == EState::ArrayNext && Cur != End && *Cur == u']')
+			{
+				return CloseContainer(Notation);
+			}
+			return ReadMemberOrElement(Notation);
 		case EState::Done:
 			if (Cur != End)
 			{
@@ -160,6 +170,21 @@ bool TJsonReader<TCHAR>::ReadNext(EJsonNotation& Notation)
 			return false;
 	}
 	return Fail(Notation, TEXT("the reader is in an unknown state"));
+}
+
+TCHAR TJsonReader<TCHAR>::ClosingOfOpenContainer() const
+{
+	return OpenContainers.back() ? u'}' : u']';
+}
+
+bool TJsonReader<TCHAR>::ReadMemberOrElement(EJsonNotation& Notation)
+{
+	if (OpenContainers.back())
+	{
+		return ReadMember(Notation);
+	}
+	Identifier.Reset();
+	return ReadValue(Notation);
 }
 
 bool TJsonReader<TCHAR>::ReadMember(EJsonNotation& Notation)
@@ -265,15 +290,15 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 	const TCHAR* Run = Cur;
 	while (true)
 	{
-		while (Cur != End && *Cur != u'"' && *Cur != u'\\')
-		{
-			++Cur;
-		}
+		Cur = FindQuoteOrBackslash(Cur, End);
 		if (Cur == End)
 		{
 			return Fail(TEXT("a string is not closed"));
 		}
-		Out.AppendChars(Run, static_cast<int32>(Cur - Run));
+		if (bValuesWanted)
+		{
+			Out.AppendChars(Run, static_cast<int32>(Cur - Run));
+		}
 		if (*Cur == u'"')
 		{
 			++Cur;
@@ -284,31 +309,28 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 		{
 			return Fail(TEXT("a string is not closed"));
 		}
+		TCHAR Decoded;
 		switch (*Cur)
 		{
 			case u'"':
-				Out.AppendChar(u'"');
-				break;
 			case u'\\':
-				Out.AppendChar(u'\\');
-				break;
 			case u'/':
-				Out.AppendChar(u'/');
+				Decoded = *Cur;
 				break;
 			case u'b':
-				Out.AppendChar(u'\b');
+				Decoded = u'\b';
 				break;
 			case u'f':
-				Out.AppendChar(u'\f');
+				Decoded = u'\f';
 				break;
 			case u'n':
-				Out.AppendChar(u'\n');
+				Decoded = u'\n';
 				break;
 			case u'r':
-				Out.AppendChar(u'\r');
+				Decoded = u'\r';
 				break;
 			case u't':
-				Out.AppendChar(u'\t');
+				Decoded = u'\t';
 				break;
 			case u'u':
 			{
@@ -323,13 +345,17 @@ bool TJsonReader<TCHAR>::ReadString(FString& Out)
 					}
 					Unit = Unit * 16 + DigitValue;
 				}
-				Out.AppendChar(static_cast<TCHAR>(Unit));
+				Decoded = static_cast<TCHAR>(Unit);
 				Cur += 4;
 				break;
 			}
 			default:
 				--Cur;
 				return Fail(TEXT("invalid escape sequence in a string"));
+		}
+		if (bValuesWanted)
+		{
+			Out.AppendChar(Decoded);
 		}
 		++Cur;
 		Run = Cur;
@@ -391,6 +417,10 @@ bool TJsonReader<TCHAR>::ReadNumber()
 		}
 	}
 
+	if (!bValuesWanted)
+	{
+		return true;
+	}
 	// The checked text is ASCII; narrow it for the conversion.
 	const size_t Length = static_cast<size_t>(Cur - Start);
 	char Small[64];

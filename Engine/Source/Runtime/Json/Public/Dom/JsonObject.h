@@ -39,15 +39,37 @@ public:
 	auto begin() const { return Members.cbegin(); }
 	auto end() const { return Members.cend(); }
 
-	void Reserve(int32 Count);
+	/** The name comparison of members: equal ignoring ASCII letter case, every other code unit identical. */
+	static bool NamesEqual(std::u16string_view A, std::u16string_view B)
+	{
+		if (A.size() != B.size())
+		{
+			return false;
+		}
+		for (size_t Index = 0; Index < A.size(); ++Index)
+		{
+			if (A[Index] != B[Index] && FChar::ToLower(A[Index]) != FChar::ToLower(B[Index]))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
 
 private:
 	friend struct FJsonTreeRelease;
 
+	struct FSlot
+	{
+		int32 Member = INDEX_NONE;
+		uint32 Hash = 0;
+	};
+
 	int32 FindIndex(std::u16string_view FieldName, uint32 Hash) const;
+	void Insert(int32 Member, uint32 Hash);
 	void Rehash(size_t SlotCount);
 
 	std::vector<FJsonObjectMember> Members;
-	/** Open-addressing index into Members (INDEX_NONE = free slot), kept once an object outgrows a short scan. */
-	std::vector<int32> Slots;
+	/** Open-addressing index into Members (Member == INDEX_NONE: a free slot), once a scan would be too long. */
+	std::vector<FSlot> Slots;
 };

@@ -61,7 +61,6 @@ public:
 	{
 	}
 	bool TryGetString(FString& OutString) const override;
-	const FString& GetValue() const { return Value; }
 
 private:
 	FString Value;

@@ -58,6 +58,8 @@ private:
 		Done,
 	};
 
+	TCHAR ClosingOfOpenContainer() const;
+	bool ReadMemberOrElement(EJsonNotation& Notation);
 	bool ReadMember(EJsonNotation& Notation);
 	bool ReadValue(EJsonNotation& Notation);
 	bool OpenContainer(EJsonNotation& Notation, bool bObject);
@@ -83,6 +85,8 @@ private:
 	double NumberValue = 0.0;
 	bool bBooleanValue = false;
 	bool bError = false;
+	/** Off while a tree builder throws the values away: strings and numbers are then checked, not stored. */
+	bool bValuesWanted = true;
 	FString ErrorMessage;
 };
 

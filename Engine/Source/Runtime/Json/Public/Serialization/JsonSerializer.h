@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
+#include "Serialization/JsonReadFilter.h"
 #include "Serialization/JsonReader.h"
 
 /** Builds JSON trees from readers. */
@@ -15,9 +16,12 @@ public:
 	 * is then left as it was and the reader's GetErrorMessage says what was wrong, if anything.
 	 */
 	static bool Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonObject>& OutObject);
+	/** As above, keeping in the tree only what the filter chooses; the whole text is still checked. */
+	static bool Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonObject>& OutObject,
+	                        const IJsonReadFilter& Filter);
 	/** Reads the reader's whole text into a tree whose top level is an object or an array. */
 	static bool Deserialize(const TSharedRef<TJsonReader<>>& Reader, TSharedPtr<FJsonValue>& OutValue);
 
 private:
-	static TSharedPtr<FJsonValue> ReadTree(TJsonReader<>& Reader);
+	static TSharedPtr<FJsonValue> ReadTree(TJsonReader<>& Reader, const IJsonReadFilter* Filter);
 };

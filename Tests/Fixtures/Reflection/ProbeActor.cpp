@@ -1,0 +1,7 @@
+#include "Reflection/ProbeActor.h"
+
+UWorld* AProbeActor::GetWorld() const
+{
+	++WorldQueries;
+	return AActor::GetWorld();
+}
