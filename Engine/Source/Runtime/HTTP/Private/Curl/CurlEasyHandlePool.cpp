@@ -3,7 +3,7 @@
 namespace
 {
 /** Enough for bursts of a busy game; beyond it, ended transfers are simply released. */
-constexpr size_t MaxIdleHandles = 256;
+constexpr size_t MaxIdleHandles = 64;
 } // namespace
 
 FCurlEasyHandlePool& FCurlEasyHandlePool::Get()

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+
+#include <strings.h>
 
 namespace
 {
@@ -19,7 +22,20 @@ FCurlHttpResponse::FCurlHttpResponse(const FString& InURL)
 
 FString FCurlHttpResponse::GetHeader(const FString& HeaderName) const
 {
-	return HttpHeaders::FindValue(Headers, HeaderName);
+	return HttpHeaders::FindValue(GetAllHeaders(), HeaderName);
+}
+
+TArray<FString> FCurlHttpResponse::GetAllHeaders() const
+{
+	TArray<FString> Lines;
+	size_t Start = 0;
+	while (Start < RawHeaders.size())
+	{
+		const size_t End = RawHeaders.find('\n', Start);
+		Lines.Add(UTF8ToFString(RawHeaders.data() + Start, End - Start));
+		Start = End + 1;
+	}
+	return Lines;
 }
 
 FString FCurlHttpResponse::GetContentAsString() const
@@ -42,22 +58,23 @@ void FCurlHttpResponse::ReceiveHeaderLine(const char* Line, size_t Length)
 	{
 		return;
 	}
-	FString Text = UTF8ToFString(Line, Length);
 	// A new status line starts a new reply (after an interim 1xx one): only the last reply's headers count.
-	if (Text.StartsWith(TEXT("HTTP/"), ESearchCase::CaseSensitive))
+	if (Length >= 5 && std::memcmp(Line, "HTTP/", 5) == 0)
 	{
-		Headers.Reset();
+		RawHeaders.clear();
 		return;
 	}
-	FString Name;
-	FString Value;
-	if (Text.Split(TEXT(":"), &Name, &Value, ESearchCase::CaseSensitive) &&
-	    Name.TrimStartAndEnd().Equals(TEXT("Content-Length"), ESearchCase::IgnoreCase))
+	static constexpr char ContentLength[] = "content-length:";
+	constexpr size_t ContentLengthSize = sizeof(ContentLength) - 1;
+	if (Length > ContentLengthSize && strncasecmp(Line, ContentLength, ContentLengthSize) == 0)
 	{
-		const uint64 Declared = std::strtoull(FStringToUTF8(Value).c_str(), nullptr, 10);
+		const std::string Value(Line + ContentLengthSize, Length - ContentLengthSize);
+		const uint64 Declared = std::strtoull(Value.c_str(), nullptr, 10);
 		Content.Reserve(static_cast<int32>(std::min(Declared, MaxReservedContentBytes)));
 	}
-	Headers.Add(MoveTemp(Text));
+	// Kept as the bytes came: the HTTP thread does not build text the game thread may never ask for.
+	RawHeaders.append(Line, Length);
+	RawHeaders.push_back('\n');
 }
 
 bool FCurlHttpResponse::ReceiveContent(const char* Data, size_t Length)

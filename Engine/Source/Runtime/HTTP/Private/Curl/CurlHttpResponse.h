@@ -2,6 +2,8 @@
 
 #include "Interfaces/IHttpResponse.h"
 
+#include <string>
+
 /**
  * The reply of a curl transfer. The HTTP thread writes it while the transfer runs; once the
  * completion is handed to the game thread it no longer changes.
@@ -13,7 +15,7 @@ public:
 
 	FString GetURL() const override { return URL; }
 	FString GetHeader(const FString& HeaderName) const override;
-	TArray<FString> GetAllHeaders() const override { return Headers; }
+	TArray<FString> GetAllHeaders() const override;
 	FString GetContentType() const override { return GetHeader(TEXT("Content-Type")); }
 	uint64 GetContentLength() const override { return static_cast<uint64>(Content.Num()); }
 	const TArray<uint8>& GetContent() const override { return Content; }
@@ -29,6 +31,7 @@ public:
 private:
 	FString URL;
 	int32 ResponseCode = 0;
-	TArray<FString> Headers;
+	/** The header lines of the reply, as received, each ended by a line feed. */
+	std::string RawHeaders;
 	TArray<uint8> Content;
 };

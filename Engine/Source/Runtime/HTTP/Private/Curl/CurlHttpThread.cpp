@@ -51,13 +51,14 @@ void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
 	bool bWake = false;
 	{
 		std::lock_guard Lock(IncomingMutex);
-		// One wake-up covers a burst: the thread takes everything queued when it wakes.
-		bWake = Incoming.empty() && bWakeNow;
-		if (Incoming.empty() && !bWakeNow)
-		{
-			bWakeOwed = true;
-		}
 		Incoming.push_back(Request);
+		// Only a sleeping thread needs waking, and only once; a busy one takes the request on its next round.
+		if (bSleeping)
+		{
+			bWake = bWakeNow;
+			bSleeping = !bWakeNow;
+			bWakeOwed = bWakeOwed || !bWakeNow;
+		}
 	}
 	if (bWake)
 	{
@@ -68,7 +69,17 @@ void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
 void FCurlHttpThread::Wake()
 {
 	// Called every frame: without a wake-up owed it touches nothing the HTTP thread uses.
-	if (bWakeOwed.exchange(false))
+	if (!bWakeOwed.exchange(false))
+	{
+		return;
+	}
+	bool bWake = false;
+	{
+		std::lock_guard Lock(IncomingMutex);
+		bWake = bSleeping;
+		bSleeping = false;
+	}
+	if (bWake)
 	{
 		curl_multi_wakeup(Multi);
 	}
@@ -106,7 +117,6 @@ void FCurlHttpThread::Run()
 		{
 			std::lock_guard Lock(IncomingMutex);
 			Starting.swap(Incoming);
-			bWakeOwed = false;
 		}
 		StartTransfers(Starting, Ended);
 		int StillRunning = 0;
@@ -119,7 +129,17 @@ void FCurlHttpThread::Run()
 			Ended.clear();
 			bAnyFinished.store(true, std::memory_order_release);
 		}
+		{
+			std::lock_guard Lock(IncomingMutex);
+			if (!Incoming.empty())
+			{
+				continue;
+			}
+			bSleeping = true;
+		}
 		curl_multi_poll(Multi, nullptr, 0, IdleWaitMilliseconds, nullptr);
+		std::lock_guard Lock(IncomingMutex);
+		bSleeping = false;
 	}
 	// Shutting down: the transfers end here, whatever the servers do; nobody hears of them again.
 	for (FCurlHttpRequest* Request : Running)

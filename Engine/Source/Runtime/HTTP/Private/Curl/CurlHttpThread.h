@@ -54,9 +54,11 @@ private:
 	std::atomic<bool> bStopping{false};
 	std::atomic<int32> PendingMaxConnections{-1};
 
-	/** Guards Incoming. */
+	/** Guards Incoming and bSleeping. */
 	std::mutex IncomingMutex;
 	std::vector<FCurlHttpRequest*> Incoming;
+	/** Whether the thread waits in curl with nothing handed over; cleared by whoever wakes it. */
+	bool bSleeping = false;
 	/** Whether a wake-up is owed for requests handed over without one. */
 	std::atomic<bool> bWakeOwed{false};
 	/** Guards Finished; separate, so that handing requests in never waits for finished ones going out. */
