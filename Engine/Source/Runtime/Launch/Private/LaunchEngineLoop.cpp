@@ -165,6 +165,38 @@ void FEngineLoop::Tick()
 	FTSTicker::GetCoreTicker().Tick(DeltaTime);
 }
 
+void FEngineLoop::Run(double MaxFramesPerSecond)
+{
+	const double FrameTime = 1.0 / MaxFramesPerSecond;
+	while (!IsEngineExitRequested())
+	{
+		const double FrameStart = FPlatformTime::Seconds();
+		Tick();
+		const double Left = FrameStart + FrameTime - FPlatformTime::Seconds();
+		if (Left > 0.0 && !IsEngineExitRequested())
+		{
+			FPlatformProcess::Sleep(static_cast<float>(Left));
+		}
+	}
+}
+
+int32 GuardedMain(const TCHAR* CommandLine, TFunction<bool()> AfterPreInit)
+{
+	if (const int32 Error = GEngineLoop.PreInit(CommandLine))
+	{
+		return Error;
+	}
+	if (AfterPreInit && !AfterPreInit())
+	{
+		GEngineLoop.Exit();
+		return 1;
+	}
+	GEngineLoop.Init();
+	GEngineLoop.Run();
+	GEngineLoop.Exit();
+	return FPlatformMisc::GetRequestedExitCode();
+}
+
 void FEngineLoop::Exit()
 {
 	if (UEngine* Engine = GEngine)

@@ -28,6 +28,11 @@ public:
 	/** One frame: the time since the last frame goes to the core ticker (HTTP completions among its work). */
 	void Tick();
 	/**
+	 * Ticks frames until something asks the engine to exit (FPlatformMisc::RequestExitWithStatus),
+	 * at most MaxFramesPerSecond a second: a headless game has no display to wait for.
+	 */
+	void Run(double MaxFramesPerSecond = 200.0);
+	/**
 	 * Shuts the engine down: the game instance, its world and every world context, the movie player,
 	 * the engine object (collected), then the modules, the last loaded first.
 	 */
@@ -40,6 +45,13 @@ private:
 };
 
 extern FEngineLoop GEngineLoop;
+
+/**
+ * The game's whole run: PreInit, then AfterPreInit (the game's own preparation, with the
+ * configuration loaded; returning false ends the run with exit code 1), Init, frames until an exit
+ * is requested, Exit. Returns the exit code that was requested.
+ */
+int32 GuardedMain(const TCHAR* CommandLine, TFunction<bool()> AfterPreInit = nullptr);
 
 /** Checks of the project's identity at start-up; each returns an error text, or empty when all is well. */
 struct FProjectChecks

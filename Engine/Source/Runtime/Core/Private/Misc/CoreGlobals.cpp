@@ -6,6 +6,7 @@
 #include "Misc/AssertionMacros.h"
 #include "Misc/StartupJournal.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -64,6 +65,27 @@ void FPlatformMisc::SetUBTTargetName(const TCHAR* InName)
 const TCHAR* FPlatformMisc::GetUBTTargetName()
 {
 	return GTargetNameBuffer;
+}
+
+namespace
+{
+std::atomic<uint8> GRequestedExitCode{0};
+} // namespace
+
+void FPlatformMisc::RequestExitWithStatus(uint8 ReturnCode)
+{
+	GRequestedExitCode = ReturnCode;
+	GIsRequestingExit = true;
+}
+
+uint8 FPlatformMisc::GetRequestedExitCode()
+{
+	return GRequestedExitCode;
+}
+
+bool IsEngineExitRequested()
+{
+	return GIsRequestingExit;
 }
 
 const TCHAR* FPlatformProcess::BaseDir()

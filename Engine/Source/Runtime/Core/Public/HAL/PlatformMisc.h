@@ -14,7 +14,15 @@ struct FPlatformMisc
 	static CORE_API void SetUBTTargetName(const TCHAR* InName);
 	/** The build-target name; "UnrealGame" until the game sets its own. */
 	static CORE_API const TCHAR* GetUBTTargetName();
+
+	/** Asks the engine loop to end after the current frame; the process then exits with ReturnCode. */
+	static CORE_API void RequestExitWithStatus(uint8 ReturnCode);
+	/** The exit code the last exit request asked for; 0 when none was made. */
+	static CORE_API uint8 GetRequestedExitCode();
 };
+
+/** Whether something asked the engine loop to end. */
+CORE_API bool IsEngineExitRequested();
 
 struct FPlatformProcess
 {

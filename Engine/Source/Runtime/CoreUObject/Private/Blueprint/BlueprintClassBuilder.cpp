@@ -109,7 +109,6 @@ FBlueprintClassBuilder& FBlueprintClassBuilder::ImplementEvent(FName EventName, 
 FBlueprintClassBuilder& FBlueprintClassBuilder::AddCustomEvent(FName EventName, const UFunction* Signature,
                                                                FBlueprintFunctionBody Body)
 {
-	checkf(Signature, TEXT("Custom event %s of %s needs a signature"), *EventName.ToString(), *ClassName);
 	Functions.push_back(FFunctionSpec{EventName, Signature,
 	                                  FUNC_Event | FUNC_BlueprintEvent | FUNC_BlueprintCallable | FUNC_Public,
 	                                  std::move(Body)});
@@ -157,13 +156,16 @@ UClass* FBlueprintClassBuilder::Build()
 		UFunction* Function =
 		    UObjectInternal::NewReflectionObject<UFunction>(Class, Spec.Name, RF_Public | RF_Standalone);
 		Function->FunctionFlags = Spec.Flags;
-		for (const FProperty* Parameter : Spec.ParameterSource->GetChildProperties())
+		if (const UFunction* Source = Spec.ParameterSource)
 		{
-			Function->AddCppProperty(CloneParameter(Parameter, Function));
+			for (const FProperty* Parameter : Source->GetChildProperties())
+			{
+				Function->AddCppProperty(CloneParameter(Parameter, Function));
+			}
+			Function->ParmsSize = Source->ParmsSize;
+			Function->SetPropertiesSize(Source->GetPropertiesSize());
+			Function->SetMinAlignment(Source->GetMinAlignment());
 		}
-		Function->ParmsSize = Spec.ParameterSource->ParmsSize;
-		Function->SetPropertiesSize(Spec.ParameterSource->GetPropertiesSize());
-		Function->SetMinAlignment(Spec.ParameterSource->GetMinAlignment());
 		Function->StaticLink();
 		Function->FinishParameters();
 		FBlueprintFunctionBody Body = std::move(Spec.Body);

@@ -93,7 +93,10 @@ public:
 	/** Implements an event the parent declares as a Blueprint event (such as ReceiveInit or LevelLoaded). */
 	FBlueprintClassBuilder& ImplementEvent(FName EventName, FBlueprintFunctionBody Body);
 
-	/** A custom event with the parameters of Signature (a delegate signature), for binding to delegates. */
+	/**
+	 * A custom event with the parameters of Signature (a delegate signature, for binding to delegates),
+	 * or without parameters when Signature is null. Content can call it by name.
+	 */
 	FBlueprintClassBuilder& AddCustomEvent(FName EventName, const UFunction* Signature, FBlueprintFunctionBody Body);
 
 	/** Builds the class and its default object. The builder can build one class. */
