@@ -41,11 +41,11 @@ const TCHAR* DayTimeName(ELevelDaytime DayTime)
 	switch (DayTime)
 	{
 		case ELevelDaytime::Day:
-			return TEXT("day");
+			return TEXT("Day");
 		case ELevelDaytime::Sunset:
-			return TEXT("sunset");
+			return TEXT("Sunset");
 		case ELevelDaytime::Night:
-			return TEXT("night");
+			return TEXT("Night");
 	}
 	return TEXT("unknown");
 }
@@ -89,7 +89,7 @@ FString ReplyProblem(bool bSuccess, const FString& Result, const FString& Messag
 	if (Result != TEXT("OK"))
 	{
 		return FString::Printf(TEXT("the service answered \"%s\": %s"), *Result,
-			Message.IsEmpty() ? TEXT("(no message)") : *Message);
+		                       Message.IsEmpty() ? TEXT("(no message)") : *Message);
 	}
 	return FString();
 }
@@ -105,7 +105,7 @@ void OnLevelLoaded(UObject* Self, FBlueprintFrame&)
 	FBlueprintCall Lookup(AKorvanthadeWorldSettings::StaticClass(), TEXT("GetKorvanthadeGameWorldSettings"));
 	Lookup.Arg(Self);
 	AKorvanthadeWorldSettings* Settings =
-		Lookup.Invoke() ? Lookup.GetReturnValue<AKorvanthadeWorldSettings*>() : nullptr;
+	    Lookup.Invoke() ? Lookup.GetReturnValue<AKorvanthadeWorldSettings*>() : nullptr;
 	if (!World || !Settings)
 	{
 		Session.Fail(TEXT("Loading the level"), TEXT("the map did not load, or its world settings are not the game's"));
@@ -115,8 +115,8 @@ void OnLevelLoaded(UObject* Self, FBlueprintFrame&)
 	USoundBase* Music = GetVariable<USoundBase*>(Settings, TEXT("LevelMusic"));
 	const FString MapName = World->GetMapName();
 	Session.Step(FString::Printf(TEXT("Map %s loaded%s: time of day %s, music %s"), *MapName,
-		Session.TakeLoadingScreenNote() ? TEXT(" behind the loading screen") : TEXT(""), DayTimeName(DayTime),
-		Music ? *Music->GetName() : TEXT("none")));
+	                             Session.TakeLoadingScreenNote() ? TEXT(" behind the loading screen") : TEXT(""),
+	                             DayTimeName(DayTime), Music ? *Music->GetName() : TEXT("none")));
 
 	if (World->GetPackage()->GetName() == DemoAssets::EntryMap)
 	{
@@ -130,7 +130,7 @@ void OnLevelLoaded(UObject* Self, FBlueprintFrame&)
 		return;
 	}
 	AActor* Controller =
-		Cast<AActor>(StaticFindObject(AActor::StaticClass(), World->PersistentLevel, TEXT("LevelController")));
+	    Cast<AActor>(StaticFindObject(AActor::StaticClass(), World->PersistentLevel, TEXT("LevelController")));
 	FString Error;
 	if (!CallBlueprintFunction(Controller, TEXT("PlayLevel"), &Error))
 	{
@@ -151,10 +151,10 @@ void OnLoggedIn(UObject* Self, FBlueprintFrame& Frame)
 	const FPlayerOnlineProfile& Profile = Reply.Content;
 	SetVariable(Self, TEXT("Profile"), Profile);
 	Session.Step(FString::Printf(TEXT("Logged in as %s %s (%s), pupil of %s %s at %s, %s"), *Profile.Name,
-		*Profile.Cognome, *Profile.Username, *Profile.DocenteNome, *Profile.DocenteCognome, *Profile.DocenteScuola,
-		*Profile.DocenteLocalitaIstitutoScolastico));
+	                             *Profile.Cognome, *Profile.Username, *Profile.DocenteNome, *Profile.DocenteCognome,
+	                             *Profile.DocenteScuola, *Profile.DocenteLocalitaIstitutoScolastico));
 	CallService(Self, TEXT("Loading the saved progress"), TEXT("LoadScore"), TEXT("/loadscore"), Profile,
-		GetVariable<FString>(Self, TEXT("GameCode")));
+	            GetVariable<FString>(Self, TEXT("GameCode")));
 }
 
 void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
@@ -166,8 +166,8 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 	if (bSuccess && Reply.Result != TEXT("OK"))
 	{
 		// A pupil who has not played this game yet: the service has nothing saved.
-		Session.Step(FString::Printf(TEXT("No saved progress yet (the service says: %s): starting at level 1"),
-			*Reply.Message));
+		Session.Step(
+		    FString::Printf(TEXT("No saved progress yet (the service says: %s): starting at level 1"), *Reply.Message));
 		Progress = FOnlineSavegame();
 		Progress.currentLevel = TEXT("1");
 		Progress.lastLevel = TEXT("1");
@@ -182,7 +182,8 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 	else
 	{
 		Session.Step(FString::Printf(TEXT("Saved progress: level %s (furthest %s), total score %s, character %s"),
-			*Progress.currentLevel, *Progress.lastLevel, *Progress.totalScore, *Progress.selectedCharacters));
+		                             *Progress.currentLevel, *Progress.lastLevel, *Progress.totalScore,
+		                             *Progress.selectedCharacters));
 	}
 	SetVariable(Self, TEXT("Progress"), Progress);
 
@@ -191,14 +192,17 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 	const int32 Level = std::clamp(ToInt(Progress.currentLevel, 1), 1, LevelCount);
 	const FString Map = DemoAssets::LevelMaps[Level - 1];
 	const TWeakObjectPtr<UGameInstance> Game = Cast<UGameInstance>(Self);
-	FTSTicker::GetCoreTicker().AddTicker(TEXT("OpenLevel"), 0.0f, [Game, Map](float) {
-		FString Error;
-		if (Game.IsValid() && !GEngine->LoadMap(*Game->GetWorldContext(), Map, Error))
-		{
-			FDemoSession::Get().Fail(TEXT("Loading the level"), Error);
-		}
-		return false;
-	});
+	FTSTicker::GetCoreTicker().AddTicker(TEXT("OpenLevel"), 0.0f,
+	                                     [Game, Map](float)
+	                                     {
+		                                     FString Error;
+		                                     if (Game.IsValid() &&
+		                                         !GEngine->LoadMap(*Game->GetWorldContext(), Map, Error))
+		                                     {
+			                                     FDemoSession::Get().Fail(TEXT("Loading the level"), Error);
+		                                     }
+		                                     return false;
+	                                     });
 }
 
 void OnScoreSent(UObject* Self, FBlueprintFrame& Frame)
@@ -212,9 +216,9 @@ void OnScoreSent(UObject* Self, FBlueprintFrame& Frame)
 		return;
 	}
 	Session.Step(FString::Printf(TEXT("Score sent: the service keeps total score %s, level %s (furthest %s)"),
-		*Reply.Content.totalScore, *Reply.Content.currentLevel, *Reply.Content.lastLevel));
+	                             *Reply.Content.totalScore, *Reply.Content.currentLevel, *Reply.Content.lastLevel));
 	CallService(Self, TEXT("Logging out"), TEXT("Logout"), TEXT("/logout"),
-		GetVariable<FPlayerOnlineProfile>(Self, TEXT("Profile")));
+	            GetVariable<FPlayerOnlineProfile>(Self, TEXT("Profile")));
 }
 
 void OnLoggedOut(UObject* Self, FBlueprintFrame& Frame)
@@ -241,10 +245,10 @@ void OnReceiveInit(UObject* Self, FBlueprintFrame&)
 		SetVariable(Self, TEXT("ServiceUrl"), SessionUrl);
 	}
 	const std::pair<const TCHAR*, const TCHAR*> Bindings[] = {
-		{TEXT("OnLoginResponse"), TEXT("OnLoggedIn")},
-		{TEXT("OnLoadScoreResponse"), TEXT("OnProgressLoaded")},
-		{TEXT("OnSendScoreResponse"), TEXT("OnScoreSent")},
-		{TEXT("OnLogoutResponse"), TEXT("OnLoggedOut")},
+	    {TEXT("OnLoginResponse"), TEXT("OnLoggedIn")},
+	    {TEXT("OnLoadScoreResponse"), TEXT("OnProgressLoaded")},
+	    {TEXT("OnSendScoreResponse"), TEXT("OnScoreSent")},
+	    {TEXT("OnLogoutResponse"), TEXT("OnLoggedOut")},
 	};
 	for (const auto& [Delegate, Event] : Bindings)
 	{
@@ -253,26 +257,31 @@ void OnReceiveInit(UObject* Self, FBlueprintFrame&)
 	}
 }
 
-const FDemoPackage GameInstance(TEXT("/Game/Blueprints/BP_GameInstance"), [](UPackage* Package) {
-	UClass* LoadingScreenClass = StaticLoadClass(UUserWidget::StaticClass(), DemoAssets::LoadingScreenClass);
-	UFunction* LoginSignature = Signature(TEXT("LoginResponseSignature__DelegateSignature"));
-	UFunction* SavegameSignature = Signature(TEXT("LoadScoreResponseSignature__DelegateSignature"));
-	FBlueprintClassBuilder(UGameInstanceWithLoadingScreen::StaticClass(), TEXT("BP_GameInstance_C"), Package->GetName())
-		.AddVariable<UHTTPHelper*>(TEXT("WebService"))
-		.AddVariable<FString>(TEXT("ServiceUrl"))
-		.AddVariable<FString>(TEXT("GameCode"))
-		.AddVariable<FPlayerOnlineProfile>(TEXT("Profile"))
-		.AddVariable<FOnlineSavegame>(TEXT("Progress"))
-		.SetDefault(TEXT("WidgetClass"), TSubclassOf<UUserWidget>(LoadingScreenClass))
-		// The content's own setting of the service's address; the session may point it elsewhere.
-		.SetDefault(TEXT("ServiceUrl"), FString(TEXT("http://127.0.0.1:8080")))
-		.SetDefault(TEXT("GameCode"), FString(TEXT("KORVANTHADE")))
-		.ImplementEvent(TEXT("ReceiveInit"), &OnReceiveInit)
-		.ImplementEvent(TEXT("LevelLoaded"), &OnLevelLoaded)
-		.AddCustomEvent(TEXT("OnLoggedIn"), LoginSignature, &OnLoggedIn)
-		.AddCustomEvent(TEXT("OnLoggedOut"), LoginSignature, &OnLoggedOut)
-		.AddCustomEvent(TEXT("OnProgressLoaded"), SavegameSignature, &OnProgressLoaded)
-		.AddCustomEvent(TEXT("OnScoreSent"), SavegameSignature, &OnScoreSent)
-		.Build();
-});
+const FDemoPackage
+    GameInstance(TEXT("/Game/Blueprints/BP_GameInstance"),
+                 [](UPackage* Package)
+                 {
+	                 UClass* LoadingScreenClass =
+	                     StaticLoadClass(UUserWidget::StaticClass(), DemoAssets::LoadingScreenClass);
+	                 UFunction* LoginSignature = Signature(TEXT("LoginResponseSignature__DelegateSignature"));
+	                 UFunction* SavegameSignature = Signature(TEXT("LoadScoreResponseSignature__DelegateSignature"));
+	                 FBlueprintClassBuilder(UGameInstanceWithLoadingScreen::StaticClass(), TEXT("BP_GameInstance_C"),
+	                                        Package->GetName())
+	                     .AddVariable<UHTTPHelper*>(TEXT("WebService"))
+	                     .AddVariable<FString>(TEXT("ServiceUrl"))
+	                     .AddVariable<FString>(TEXT("GameCode"))
+	                     .AddVariable<FPlayerOnlineProfile>(TEXT("Profile"))
+	                     .AddVariable<FOnlineSavegame>(TEXT("Progress"))
+	                     .SetDefault(TEXT("WidgetClass"), TSubclassOf<UUserWidget>(LoadingScreenClass))
+	                     // The content's own setting of the service's address; the session may point it elsewhere.
+	                     .SetDefault(TEXT("ServiceUrl"), FString(TEXT("http://127.0.0.1:8080")))
+	                     .SetDefault(TEXT("GameCode"), FString(TEXT("KORVANTHADE")))
+	                     .ImplementEvent(TEXT("ReceiveInit"), &OnReceiveInit)
+	                     .ImplementEvent(TEXT("LevelLoaded"), &OnLevelLoaded)
+	                     .AddCustomEvent(TEXT("OnLoggedIn"), LoginSignature, &OnLoggedIn)
+	                     .AddCustomEvent(TEXT("OnLoggedOut"), LoginSignature, &OnLoggedOut)
+	                     .AddCustomEvent(TEXT("OnProgressLoaded"), SavegameSignature, &OnProgressLoaded)
+	                     .AddCustomEvent(TEXT("OnScoreSent"), SavegameSignature, &OnScoreSent)
+	                     .Build();
+                 });
 } // namespace

@@ -5,6 +5,7 @@
 #include "Blueprint/BlueprintClassBuilder.h"
 #include "Demo/DemoSession.h"
 #include "DemoContent.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "webservice/HTTPHelper.h"
@@ -32,10 +33,10 @@ void OnPlayLevel(UObject* Self, FBlueprintFrame&)
 	UHTTPHelper* Service = nullptr;
 	FString Error;
 	if (!FBlueprintAccess::GetPropertyValue(Game, TEXT("Progress"), Progress, &Error) ||
-		!FBlueprintAccess::GetPropertyValue(Game, TEXT("Profile"), Profile, &Error) ||
-		!FBlueprintAccess::GetPropertyValue(Game, TEXT("GameCode"), GameCode, &Error) ||
-		!FBlueprintAccess::GetPropertyValue(Game, TEXT("ServiceUrl"), Url, &Error) ||
-		!FBlueprintAccess::GetPropertyValue(Game, TEXT("WebService"), Service, &Error))
+	    !FBlueprintAccess::GetPropertyValue(Game, TEXT("Profile"), Profile, &Error) ||
+	    !FBlueprintAccess::GetPropertyValue(Game, TEXT("GameCode"), GameCode, &Error) ||
+	    !FBlueprintAccess::GetPropertyValue(Game, TEXT("ServiceUrl"), Url, &Error) ||
+	    !FBlueprintAccess::GetPropertyValue(Game, TEXT("WebService"), Service, &Error))
 	{
 		Session.Fail(TEXT("Playing the level"), Error);
 		return;
@@ -49,15 +50,18 @@ void OnPlayLevel(UObject* Self, FBlueprintFrame&)
 	const int32 Character = ToInt(Progress.selectedCharacters, 1);
 	Session.Step(FString::Printf(TEXT("Played level %d: %d points"), Level, Points));
 	if (!CallBlueprintFunction(Service, TEXT("SendScore"), &Error, Url + TEXT("/sendscore"), Profile, Score, NextLevel,
-			LastLevel, Character, GameCode))
+	                           LastLevel, Character, GameCode))
 	{
 		Session.Fail(TEXT("Sending the score"), Error);
 	}
 }
 
-const FDemoPackage LevelController(TEXT("/Game/Blueprints/BP_LevelController"), [](UPackage* Package) {
-	FBlueprintClassBuilder(AActor::StaticClass(), TEXT("BP_LevelController_C"), Package->GetName())
-		.AddCustomEvent(TEXT("PlayLevel"), nullptr, &OnPlayLevel)
-		.Build();
-});
+const FDemoPackage LevelController(TEXT("/Game/Blueprints/BP_LevelController"),
+                                   [](UPackage* Package)
+                                   {
+	                                   FBlueprintClassBuilder(AActor::StaticClass(), TEXT("BP_LevelController_C"),
+	                                                          Package->GetName())
+	                                       .AddCustomEvent(TEXT("PlayLevel"), nullptr, &OnPlayLevel)
+	                                       .Build();
+                                   });
 } // namespace

@@ -21,27 +21,26 @@ const char* const PasswordVariable = "KORVANTHADE_PASSWORD";
 
 void PrintUsage()
 {
-	std::printf(
-		"Usage: Korvanthade [options]\n"
-		"\n"
-		"Plays a short session of the game: the entry map behind the loading screen, the level's time\n"
-		"of day and music, the pupil's login, the saved progress, one level played, the score sent,\n"
-		"the logout. One line per step; exit status 0 when the session went through.\n"
-		"\n"
-		"  -service=<url>    The school service's address; its operations are <url>/login, /logout,\n"
-		"                    /loadscore and /sendscore. Without it the game starts a local service on\n"
-		"                    127.0.0.1 with a demo pupil.\n"
-		"  -user=<name>      The pupil's user name (needed with -service).\n"
-		"  -NoLoadingScreen  Play without the loading-screen player.\n"
-		"  -help             This text.\n"
-		"\n"
-		"The password is read from the environment variable %s, or asked for at the prompt.\n"
-		"It is never taken from the command line, where other users of the machine could read it.\n"
-		"The service key comes from the game's configuration: Config/DefaultGame.ini, section\n"
-		"[/Script/Korvanthade.HTTPHelper], key ServiceKey; the engine's override\n"
-		"-ini:Game:[/Script/Korvanthade.HTTPHelper]:ServiceKey=<key> replaces it for one run (and is\n"
-		"visible to other users of the machine).\n",
-		PasswordVariable);
+	std::printf("Usage: Korvanthade [options]\n"
+	            "\n"
+	            "Plays a short session of the game: the entry map behind the loading screen, the level's time\n"
+	            "of day and music, the pupil's login, the saved progress, one level played, the score sent,\n"
+	            "the logout. One line per step; exit status 0 when the session went through.\n"
+	            "\n"
+	            "  -service=<url>    The school service's address; its operations are <url>/login, /logout,\n"
+	            "                    /loadscore and /sendscore. Without it the game starts a local service on\n"
+	            "                    127.0.0.1 with a demo pupil.\n"
+	            "  -user=<name>      The pupil's user name (needed with -service).\n"
+	            "  -NoLoadingScreen  Play without the loading-screen player.\n"
+	            "  -help             This text.\n"
+	            "\n"
+	            "The password is read from the environment variable %s, or asked for at the prompt.\n"
+	            "It is never taken from the command line, where other users of the machine could read it.\n"
+	            "The service key comes from the game's configuration: Config/DefaultGame.ini, section\n"
+	            "[/Script/Korvanthade.HTTPHelper], key ServiceKey; the engine's override\n"
+	            "-ini:Game:[/Script/Korvanthade.HTTPHelper]:ServiceKey=<key> replaces it for one run (and is\n"
+	            "visible to other users of the machine).\n",
+	            PasswordVariable);
 }
 
 /** The password from the environment, or typed at the terminal without echo; empty when neither is there. */
@@ -99,8 +98,8 @@ FSchoolServiceOptions LocalServiceOptions(const std::string& ServiceKey, const s
 	Progress.Id = "5001";
 	Progress.UserId = Pupil.Id;
 	Progress.GameCode = GameCode;
-	Progress.CurrentLevel = "2";
-	Progress.LastLevel = "2";
+	Progress.CurrentLevel = "1";
+	Progress.LastLevel = "1";
 	Progress.TotalScore = "120";
 	Progress.SelectedCharacters = "3";
 	Options.SavedProgress.push_back(Progress);
@@ -112,7 +111,7 @@ int main(int ArgC, char** ArgV)
 {
 	const FString CommandLine = FCommandLine::BuildFromArgV(ArgC, ArgV);
 	if (FParse::Param(*CommandLine, TEXT("help")) || FParse::Param(*CommandLine, TEXT("h")) ||
-		FParse::Param(*CommandLine, TEXT("-help")))
+	    FParse::Param(*CommandLine, TEXT("-help")))
 	{
 		PrintUsage();
 		return 0;
@@ -121,13 +120,14 @@ int main(int ArgC, char** ArgV)
 	if (FParse::Value(*CommandLine, TEXT("password="), Ignored))
 	{
 		std::fprintf(stderr,
-			"Korvanthade: a password is not taken on the command line; set %s or type it at the prompt\n",
-			PasswordVariable);
+		             "Korvanthade: a password is not taken on the command line; set %s or type it at the prompt\n",
+		             PasswordVariable);
 		return 2;
 	}
 
 	std::unique_ptr<FSchoolService> LocalService;
-	const auto Prepare = [&]() -> bool {
+	const auto Prepare = [&]() -> bool
+	{
 		FDemoSession& Session = FDemoSession::Get();
 		FString ServiceUrl;
 		if (FParse::Value(*CommandLine, TEXT("service="), ServiceUrl))
@@ -145,24 +145,24 @@ int main(int ArgC, char** ArgV)
 			if (Password.empty())
 			{
 				std::fprintf(stderr, "Korvanthade: no password: set %s or run the game at a terminal\n",
-					PasswordVariable);
+				             PasswordVariable);
 				return false;
 			}
 			Session.Password = UTF8ToFString(Password.data(), Password.size());
 			Session.ServiceBaseUrl = ServiceUrl;
 			Session.Step(FString::Printf(TEXT("Playing against the school service at %s as %s"), *ServiceUrl,
-				*Session.Username));
+			                             *Session.Username));
 			return true;
 		}
 		FString ServiceKey;
 		GConfig->GetString(TEXT("/Script/Korvanthade.HTTPHelper"), TEXT("ServiceKey"), ServiceKey, GGameIni);
 		const FSchoolServiceOptions Options =
-			LocalServiceOptions(FStringToUTF8(ServiceKey), FStringToUTF8(Session.GameCode));
+		    LocalServiceOptions(FStringToUTF8(ServiceKey), FStringToUTF8(Session.GameCode));
 		LocalService = std::make_unique<FSchoolService>(Options);
 		if (!LocalService->Start())
 		{
 			std::fprintf(stderr, "Korvanthade: the local school service did not start: %s\n",
-				LocalService->GetError().c_str());
+			             LocalService->GetError().c_str());
 			return false;
 		}
 		const std::string Url = LocalService->GetUrl("");
@@ -170,7 +170,7 @@ int main(int ArgC, char** ArgV)
 		Session.Username = UTF8ToFString(Options.Pupils[0].Username.data(), Options.Pupils[0].Username.size());
 		Session.Password = UTF8ToFString(Options.Pupils[0].Password.data(), Options.Pupils[0].Password.size());
 		Session.Step(FString::Printf(TEXT("Started a local school service at %s with the demo pupil %s"),
-			*Session.ServiceBaseUrl, *Session.Username));
+		                             *Session.ServiceBaseUrl, *Session.Username));
 		return true;
 	};
 	const int32 ExitCode = GuardedMain(*CommandLine, Prepare);

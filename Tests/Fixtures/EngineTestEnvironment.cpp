@@ -8,14 +8,23 @@
 namespace
 {
 FString GStartedWith;
-}
+
+/**
+ * The suites have none of the demo's content: they start the game's native game instance and no
+ * entry map, unless a suite's own command line (which comes later and wins) says otherwise.
+ */
+const TCHAR* const TestSettings = TEXT("-ini:Engine:[/Script/EngineSettings.GameMapsSettings]:GameInstanceClass="
+                                       "/Script/Korvanthade.GameInstanceWithLoadingScreen,"
+                                       "[/Script/EngineSettings.GameMapsSettings]:GameDefaultMap=");
+} // namespace
 
 void FEngineTestEnvironment::EnsureStarted(const TCHAR* CommandLine)
 {
 	if (!GEngineLoop.IsPreInitDone())
 	{
 		GStartedWith = CommandLine;
-		GEngineLoop.PreInit(CommandLine);
+		const FString FullCommandLine = FString(TestSettings) + TEXT(" ") + CommandLine;
+		GEngineLoop.PreInit(*FullCommandLine);
 		GEngineLoop.Init();
 		return;
 	}

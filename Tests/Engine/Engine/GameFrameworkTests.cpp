@@ -86,7 +86,7 @@ TEST_F(GameFramework, StartUpLeavesTheEngineWithTheConfiguredClasses)
 	    << "the project's WorldSettingsClassName";
 	ASSERT_NE(Engine->GameInstance, nullptr);
 	EXPECT_EQ(Engine->GameInstance->GetClass(), UGameInstanceWithLoadingScreen::StaticClass())
-	    << "the project's GameInstanceClass";
+	    << "the GameInstanceClass the suites configure";
 	EXPECT_EQ(Engine->GetWorldContextFromGameInstance(Engine->GameInstance), Engine->GameInstance->GetWorldContext());
 	EXPECT_NE(Engine->GameInstance->GetWorld(), nullptr) << "the first, empty world";
 }

@@ -1,5 +1,6 @@
 #include "SchoolDirectory.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace
@@ -67,10 +68,26 @@ std::string FieldOf(const std::map<std::string, std::string>& Fields, const char
 }
 } // namespace
 
-FSchoolDirectory::FSchoolDirectory(std::string InServiceKey, std::vector<FPupil> InPupils)
-    : ServiceKey(std::move(InServiceKey))
-    , Pupils(std::move(InPupils))
+FSchoolDirectory::FSchoolDirectory(std::string InServiceKey, std::vector<FPupil> InPupils,
+	std::vector<FSavedProgress> InProgress)
+	: ServiceKey(std::move(InServiceKey))
+	, Pupils(std::move(InPupils))
 {
+	for (FSavedProgress& Saved : InProgress)
+	{
+		Progress[{Saved.UserId, Saved.GameCode}] = std::move(Saved);
+	}
+	// New entries get identifiers past the ones the service started with.
+	for (const auto& [Key, Saved] : Progress)
+	{
+		try
+		{
+			NextProgressId = std::max(NextProgressId, std::stoi(Saved.Id) + 1);
+		}
+		catch (const std::exception&)
+		{
+		}
+	}
 }
 
 FDirectoryReply FSchoolDirectory::Answer(const std::string& Operation, const FFields& Fields)

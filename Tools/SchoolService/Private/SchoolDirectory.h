@@ -22,7 +22,7 @@ struct FDirectoryReply
 class FSchoolDirectory
 {
 public:
-	FSchoolDirectory(std::string InServiceKey, std::vector<FPupil> InPupils);
+	FSchoolDirectory(std::string InServiceKey, std::vector<FPupil> InPupils, std::vector<FSavedProgress> InProgress = {});
 
 	/** Operation is the route without its slash: "login", "logout", "loadscore" or "sendscore". */
 	FDirectoryReply Answer(const std::string& Operation, const std::map<std::string, std::string>& Fields);

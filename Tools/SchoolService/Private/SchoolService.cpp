@@ -85,7 +85,7 @@ FSchoolService::FSchoolService(FSchoolServiceOptions InOptions)
 	{
 		Options.Pupils = SamplePupils();
 	}
-	Directory = std::make_unique<FSchoolDirectory>(Options.ServiceKey, Options.Pupils);
+	Directory = std::make_unique<FSchoolDirectory>(Options.ServiceKey, Options.Pupils, Options.SavedProgress);
 }
 
 FSchoolService::~FSchoolService()

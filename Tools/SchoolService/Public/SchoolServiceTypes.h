@@ -94,4 +94,6 @@ struct FSchoolServiceOptions
 	 */
 	bool bLowPriorityWorkers = false;
 	std::vector<FPupil> Pupils;
+	/** Progress the service holds from the start, as if the pupils had played before. */
+	std::vector<FSavedProgress> SavedProgress;
 };

@@ -1,0 +1,226 @@
+// The game executable, started as a user starts it: the default session against its own local
+// service, a service that refuses the login, an address where nothing listens, and its options.
+// No run may print the password or the service key.
+
+#include "SchoolService.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <regex>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+/** A key no configuration holds, so that any sight of it in the output is a leak of this one. */
+const std::string ServiceKey = "C0FFEE00C0FFEE00C0FFEE00C0FFEE00";
+
+struct FGameRun
+{
+	int ExitCode = -1;
+	std::string Out;
+	std::string Err;
+};
+
+/** Runs the game with Arguments, extra environment entries ("NAME=value") and no terminal for input. */
+FGameRun RunGame(const std::vector<std::string>& Arguments, const std::vector<std::string>& Environment = {})
+{
+	std::vector<std::string> Argv = {KORVANTHADE_GAME_EXECUTABLE};
+	Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
+	std::vector<char*> ArgvPointers;
+	for (std::string& Arg : Argv)
+	{
+		ArgvPointers.push_back(Arg.data());
+	}
+	ArgvPointers.push_back(nullptr);
+	std::vector<std::string> Env;
+	for (char** Entry = environ; *Entry; ++Entry)
+	{
+		if (std::string(*Entry).rfind("KORVANTHADE_PASSWORD=", 0) != 0)
+		{
+			Env.push_back(*Entry);
+		}
+	}
+	Env.insert(Env.end(), Environment.begin(), Environment.end());
+	std::vector<char*> EnvPointers;
+	for (std::string& Entry : Env)
+	{
+		EnvPointers.push_back(Entry.data());
+	}
+	EnvPointers.push_back(nullptr);
+
+	int OutPipe[2];
+	int ErrPipe[2];
+	if (::pipe(OutPipe) != 0 || ::pipe(ErrPipe) != 0)
+	{
+		return FGameRun();
+	}
+	posix_spawn_file_actions_t Actions;
+	posix_spawn_file_actions_init(&Actions);
+	posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_adddup2(&Actions, OutPipe[1], STDOUT_FILENO);
+	posix_spawn_file_actions_adddup2(&Actions, ErrPipe[1], STDERR_FILENO);
+	posix_spawn_file_actions_addclose(&Actions, OutPipe[0]);
+	posix_spawn_file_actions_addclose(&Actions, ErrPipe[0]);
+	pid_t Child = -1;
+	const int Spawned =
+	    ::posix_spawn(&Child, Argv[0].c_str(), &Actions, nullptr, ArgvPointers.data(), EnvPointers.data());
+	posix_spawn_file_actions_destroy(&Actions);
+	::close(OutPipe[1]);
+	::close(ErrPipe[1]);
+	FGameRun Run;
+	std::array<pollfd, 2> Fds{{{OutPipe[0], POLLIN, 0}, {ErrPipe[0], POLLIN, 0}}};
+	int Open = 2;
+	while (Spawned == 0 && Open > 0 && ::poll(Fds.data(), Fds.size(), 60000) > 0)
+	{
+		for (size_t Index = 0; Index < Fds.size(); ++Index)
+		{
+			if (Fds[Index].fd < 0 || !(Fds[Index].revents & (POLLIN | POLLHUP)))
+			{
+				continue;
+			}
+			char Buffer[4096];
+			const ssize_t Read = ::read(Fds[Index].fd, Buffer, sizeof(Buffer));
+			if (Read <= 0)
+			{
+				::close(Fds[Index].fd);
+				Fds[Index].fd = -1;
+				--Open;
+				continue;
+			}
+			(Index == 0 ? Run.Out : Run.Err).append(Buffer, static_cast<size_t>(Read));
+		}
+	}
+	int Status = 0;
+	if (Spawned == 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+	{
+		Run.ExitCode = WEXITSTATUS(Status);
+	}
+	return Run;
+}
+
+void ExpectNoSecrets(const FGameRun& Run, const std::vector<std::string>& Secrets)
+{
+	for (const std::string& Secret : Secrets)
+	{
+		EXPECT_EQ(Run.Out.find(Secret), std::string::npos) << "standard output shows " << Secret;
+		EXPECT_EQ(Run.Err.find(Secret), std::string::npos) << "standard error shows " << Secret;
+	}
+}
+
+std::string KeyOverride()
+{
+	return "-ini:Game:[/Script/Korvanthade.HTTPHelper]:ServiceKey=" + ServiceKey;
+}
+
+/** A loopback port with nothing listening on it. */
+int UnusedPort()
+{
+	const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t Length = sizeof(Address);
+	::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
+	::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
+	const int Port = ntohs(Address.sin_port);
+	::close(Socket);
+	return Port;
+}
+
+TEST(DemoGame, TheDefaultRunPlaysTheWholeSessionInOrder)
+{
+	const FGameRun Run = RunGame({KeyOverride()});
+	ASSERT_EQ(Run.ExitCode, 0) << Run.Out << Run.Err;
+	const std::vector<std::string> Steps = {
+	    R"( 1\. Started a local school service at http://127\.0\.0\.1:\d+ with the demo pupil giulia\.verdi)",
+	    R"( 2\. Map Entry loaded behind the loading screen: time of day Day, music Music_Menu)",
+	    R"( 3\. Logged in as Giulia Verdi \(giulia\.verdi\), pupil of Marco Bianchi at .+)",
+	    R"( 4\. Saved progress: level 1 \(furthest 1\), total score 120, character 3)",
+	    R"( 5\. Map Forest loaded behind the loading screen: time of day Sunset, music Music_Forest)",
+	    R"( 6\. Played level 1: 50 points)",
+	    R"( 7\. Score sent: the service keeps total score 170, level 2 \(furthest 2\))",
+	    R"( 8\. Logged out)",
+	    R"(The session went through\.)",
+	};
+	std::vector<std::string> Lines;
+	for (size_t Start = 0, End; (End = Run.Out.find('\n', Start)) != std::string::npos; Start = End + 1)
+	{
+		Lines.push_back(Run.Out.substr(Start, End - Start));
+	}
+	ASSERT_EQ(Lines.size(), Steps.size()) << Run.Out;
+	for (size_t Index = 0; Index < Steps.size(); ++Index)
+	{
+		EXPECT_TRUE(std::regex_match(Lines[Index], std::regex(Steps[Index]))) << Lines[Index];
+	}
+	ExpectNoSecrets(Run, {ServiceKey, "demo-password"});
+}
+
+TEST(DemoGame, AServiceThatRefusesTheLoginEndsTheGameWithTheReason)
+{
+	FSchoolServiceOptions Options;
+	Options.ServiceKey = ServiceKey;
+	FPupil Pupil;
+	Pupil.Username = "mario.rossi";
+	Pupil.Password = "the-right-one";
+	Pupil.Id = "7";
+	Options.Pupils.push_back(Pupil);
+	FSchoolService Service(Options);
+	ASSERT_TRUE(Service.Start()) << Service.GetError();
+
+	const FGameRun Run = RunGame({"-service=" + Service.GetUrl("/"), "-user=mario.rossi", KeyOverride()},
+	                             {"KORVANTHADE_PASSWORD=not-the-password"});
+	EXPECT_EQ(Run.ExitCode, 1) << Run.Out << Run.Err;
+	EXPECT_NE(Run.Err.find("Logging in failed: the service answered \"KO\": Wrong user name or password"),
+	          std::string::npos)
+	    << Run.Err;
+	EXPECT_EQ(Run.Out.find("Logged in"), std::string::npos);
+	ExpectNoSecrets(Run, {ServiceKey, "not-the-password"});
+	ASSERT_FALSE(Service.GetRequests().empty());
+	EXPECT_EQ(Service.GetRequests()[0].Target, "/login") << "the operation's route below the given address";
+}
+
+TEST(DemoGame, AnAddressWhereNothingListensEndsTheGameWithTheReason)
+{
+	const std::string Url = "http://127.0.0.1:" + std::to_string(UnusedPort());
+	const FGameRun Run =
+	    RunGame({"-service=" + Url, "-user=mario.rossi", KeyOverride()}, {"KORVANTHADE_PASSWORD=pw-9f2"});
+	EXPECT_EQ(Run.ExitCode, 1) << Run.Out << Run.Err;
+	EXPECT_NE(Run.Err.find("Logging in failed: the service could not be reached"), std::string::npos) << Run.Err;
+	ExpectNoSecrets(Run, {ServiceKey, "pw-9f2"});
+}
+
+TEST(DemoGame, OptionsAreExplainedAndAPasswordOnTheCommandLineIsRefused)
+{
+	const FGameRun Help = RunGame({"-help"});
+	EXPECT_EQ(Help.ExitCode, 0);
+	for (const char* Option : {"-service=<url>", "-user=<name>", "KORVANTHADE_PASSWORD", "ServiceKey"})
+	{
+		EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
+	}
+
+	const FGameRun Password = RunGame({"-password=secret-on-argv"});
+	EXPECT_EQ(Password.ExitCode, 2);
+	EXPECT_NE(Password.Err.find("not taken on the command line"), std::string::npos) << Password.Err;
+	ExpectNoSecrets(Password, {"secret-on-argv"});
+
+	const FGameRun NoUser = RunGame({"-service=http://127.0.0.1:1"}, {"KORVANTHADE_PASSWORD=x"});
+	EXPECT_EQ(NoUser.ExitCode, 1);
+	EXPECT_NE(NoUser.Err.find("-user=<name>"), std::string::npos) << NoUser.Err;
+
+	const FGameRun NoPassword = RunGame({"-service=http://127.0.0.1:1", "-user=mario.rossi"});
+	EXPECT_EQ(NoPassword.ExitCode, 1) << "without a terminal and without the variable there is no password";
+	EXPECT_NE(NoPassword.Err.find("no password"), std::string::npos) << NoPassword.Err;
+}
+} // namespace
