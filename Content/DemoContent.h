@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Engine/ContentRegistry.h"
 
+#include <charconv>
+
 /** Asset paths of the demo's content, as its settings and Blueprints refer to them. */
 namespace DemoAssets
 {
@@ -15,6 +17,15 @@ inline const TCHAR* const EntryMap = TEXT("/Game/Maps/Entry");
 /** The level maps, in the order the game's levels are played (level 1 first). */
 inline const TCHAR* const LevelMaps[] = {TEXT("/Game/Maps/Forest"), TEXT("/Game/Maps/Castle")};
 } // namespace DemoAssets
+
+/** The service's numbers are text; a value that is not a whole number counts as Fallback. */
+inline int32 DemoTextToInt(const FString& Text, int32 Fallback)
+{
+	const std::string Narrow = FStringToUTF8(Text.TrimStartAndEnd());
+	int32 Value = Fallback;
+	const auto [End, Error] = std::from_chars(Narrow.data(), Narrow.data() + Narrow.size(), Value);
+	return Error == std::errc() && End == Narrow.data() + Narrow.size() ? Value : Fallback;
+}
 
 /** A static object of this type puts one package of content into the engine's content registry. */
 struct FDemoPackage

@@ -18,22 +18,11 @@
 #include "framework/KorvanthadeWorldSettings.h"
 #include "webservice/HTTPHelper.h"
 
-#include <charconv>
-
 namespace
 {
 UFunction* Signature(const TCHAR* Name)
 {
 	return FindObject<UFunction>(FindPackage(TEXT("/Script/Korvanthade")), Name);
-}
-
-/** The service's numbers are text; a value that is not a number counts as Fallback. */
-int32 ToInt(const FString& Text, int32 Fallback)
-{
-	const std::string Narrow = FStringToUTF8(Text.TrimStartAndEnd());
-	int32 Value = Fallback;
-	const auto [End, Error] = std::from_chars(Narrow.data(), Narrow.data() + Narrow.size(), Value);
-	return Error == std::errc() && End == Narrow.data() + Narrow.size() ? Value : Fallback;
 }
 
 const TCHAR* DayTimeName(ELevelDaytime DayTime)
@@ -189,7 +178,7 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 
 	// A map change waits for the next frame: the engine refuses one from inside a reply's broadcast.
 	const int32 LevelCount = static_cast<int32>(UE_ARRAY_COUNT(DemoAssets::LevelMaps));
-	const int32 Level = std::clamp(ToInt(Progress.currentLevel, 1), 1, LevelCount);
+	const int32 Level = std::clamp(DemoTextToInt(Progress.currentLevel, 1), 1, LevelCount);
 	const FString Map = DemoAssets::LevelMaps[Level - 1];
 	const TWeakObjectPtr<UGameInstance> Game = Cast<UGameInstance>(Self);
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("OpenLevel"), 0.0f,

@@ -10,18 +10,8 @@
 #include "GameFramework/Actor.h"
 #include "webservice/HTTPHelper.h"
 
-#include <charconv>
-
 namespace
 {
-int32 ToInt(const FString& Text, int32 Fallback)
-{
-	const std::string Narrow = FStringToUTF8(Text.TrimStartAndEnd());
-	int32 Value = Fallback;
-	const auto [End, Error] = std::from_chars(Narrow.data(), Narrow.data() + Narrow.size(), Value);
-	return Error == std::errc() && End == Narrow.data() + Narrow.size() ? Value : Fallback;
-}
-
 void OnPlayLevel(UObject* Self, FBlueprintFrame&)
 {
 	FDemoSession& Session = FDemoSession::Get();
@@ -42,12 +32,12 @@ void OnPlayLevel(UObject* Self, FBlueprintFrame&)
 		return;
 	}
 	const int32 LevelCount = static_cast<int32>(UE_ARRAY_COUNT(DemoAssets::LevelMaps));
-	const int32 Level = std::clamp(ToInt(Progress.currentLevel, 1), 1, LevelCount);
+	const int32 Level = std::clamp(DemoTextToInt(Progress.currentLevel, 1), 1, LevelCount);
 	const int32 Points = 50 * Level;
-	const int32 Score = ToInt(Progress.totalScore, 0) + Points;
+	const int32 Score = DemoTextToInt(Progress.totalScore, 0) + Points;
 	const int32 NextLevel = std::min(Level + 1, LevelCount);
-	const int32 LastLevel = std::max(ToInt(Progress.lastLevel, 1), NextLevel);
-	const int32 Character = ToInt(Progress.selectedCharacters, 1);
+	const int32 LastLevel = std::max(DemoTextToInt(Progress.lastLevel, 1), NextLevel);
+	const int32 Character = DemoTextToInt(Progress.selectedCharacters, 1);
 	Session.Step(FString::Printf(TEXT("Played level %d: %d points"), Level, Points));
 	if (!CallBlueprintFunction(Service, TEXT("SendScore"), &Error, Url + TEXT("/sendscore"), Profile, Score, NextLevel,
 	                           LastLevel, Character, GameCode))

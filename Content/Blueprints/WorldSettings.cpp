@@ -6,8 +6,11 @@
 
 namespace
 {
-const FDemoPackage WorldSettings(TEXT("/Game/Blueprints/BP_WorldSettings"), [](UPackage* Package) {
-	FBlueprintClassBuilder(AKorvanthadeWorldSettings::StaticClass(), TEXT("BP_WorldSettings_C"), Package->GetName())
-		.Build();
-});
+const FDemoPackage WorldSettings(TEXT("/Game/Blueprints/BP_WorldSettings"),
+                                 [](UPackage* Package)
+                                 {
+	                                 FBlueprintClassBuilder(AKorvanthadeWorldSettings::StaticClass(),
+	                                                        TEXT("BP_WorldSettings_C"), Package->GetName())
+	                                     .Build();
+                                 });
 } // namespace

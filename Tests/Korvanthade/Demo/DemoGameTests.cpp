@@ -2,6 +2,7 @@
 // service, a service that refuses the login, an address where nothing listens, and its options.
 // No run may print the password or the service key.
 
+#include "LoopbackPort.h"
 #include "SchoolService.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,10 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <regex>
 #include <spawn.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -124,21 +123,6 @@ std::string KeyOverride()
 	return "-ini:Game:[/Script/Korvanthade.HTTPHelper]:ServiceKey=" + ServiceKey;
 }
 
-/** A loopback port with nothing listening on it. */
-int UnusedPort()
-{
-	const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
-	sockaddr_in Address{};
-	Address.sin_family = AF_INET;
-	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	socklen_t Length = sizeof(Address);
-	::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
-	::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-	const int Port = ntohs(Address.sin_port);
-	::close(Socket);
-	return Port;
-}
-
 TEST(DemoGame, TheDefaultRunPlaysTheWholeSessionInOrder)
 {
 	const FGameRun Run = RunGame({KeyOverride()});
@@ -193,7 +177,7 @@ TEST(DemoGame, AServiceThatRefusesTheLoginEndsTheGameWithTheReason)
 
 TEST(DemoGame, AnAddressWhereNothingListensEndsTheGameWithTheReason)
 {
-	const std::string Url = "http://127.0.0.1:" + std::to_string(UnusedPort());
+	const std::string Url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
 	const FGameRun Run =
 	    RunGame({"-service=" + Url, "-user=mario.rossi", KeyOverride()}, {"KORVANTHADE_PASSWORD=pw-9f2"});
 	EXPECT_EQ(Run.ExitCode, 1) << Run.Out << Run.Err;
