@@ -90,13 +90,18 @@ TEST(FStringTest, ComparisonIsExactUnlessAskedOtherwise)
 	EXPECT_FALSE(FString(u"\u00C8").Equals(FString(u"\u00E8"), ESearchCase::IgnoreCase)) << "only ASCII letters fold";
 }
 
-TEST(FNameTest, EqualIgnoringAsciiCaseAndKeepsFirstSpelling)
+TEST(FNameTest, EqualIgnoringAsciiCaseAndEachKeepsItsSpelling)
 {
 	const FName First(TEXT("KorvanthadeNameTestSpelling"));
 	const FName Second(TEXT("korvanthadenametestspelling"));
 	EXPECT_EQ(First, Second);
-	EXPECT_EQ(Second.ToString(), FString(TEXT("KorvanthadeNameTestSpelling")));
+	EXPECT_EQ(GetTypeHash(First), GetTypeHash(Second));
+	EXPECT_EQ(First.ToString(), FString(TEXT("KorvanthadeNameTestSpelling")));
+	EXPECT_EQ(Second.ToString(), FString(TEXT("korvanthadenametestspelling")));
+	EXPECT_EQ(FName(TEXT("KORVANTHADENAMETESTSPELLING"), FNAME_Find), First)
+	    << "finding under an unseen spelling finds the name";
 	EXPECT_TRUE(FName(TEXT("NoSuchNameWasEverCreated_81c2"), FNAME_Find).IsNone());
 	EXPECT_TRUE(FName(TEXT("")).IsNone());
+	EXPECT_TRUE(FName(TEXT("NONE")).IsNone());
 }
 } // namespace

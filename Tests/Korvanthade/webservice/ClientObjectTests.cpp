@@ -89,9 +89,8 @@ TEST_F(ClientObject, OperationsAreCallableWithTheirParametersInOrderByValue)
 		ASSERT_EQ(Parameters.Num(), static_cast<int32>(Shape.Parameters.size())) << Utf8(Shape.Name);
 		for (int32 Index = 0; Index < Parameters.Num(); ++Index)
 		{
-			// Engine names ignore case and keep their first spelling ("Username" of the records comes first),
-			// which is how content finds a parameter by name too.
-			EXPECT_EQ(Parameters[Index]->GetFName(), FName(Shape.Parameters[Index].Name)) << Utf8(Shape.Name);
+			EXPECT_EQ(Parameters[Index]->GetName(), FString(Shape.Parameters[Index].Name))
+			    << Utf8(Shape.Name) << ": spelled as declared";
 			EXPECT_EQ(Parameters[Index]->GetCPPType(), FString(Shape.Parameters[Index].Type)) << Utf8(Shape.Name);
 			EXPECT_EQ(Parameters[Index]->GetPropertyFlags(), CPF_Parm) << "a plain input by value";
 		}

@@ -1,6 +1,7 @@
 #include "UObject/NameTypes.h"
 
 #include <mutex>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,8 +11,11 @@ namespace
 struct FNameTable
 {
 	std::mutex Mutex;
-	std::vector<std::u16string> Entries{u"None"};
-	std::unordered_map<std::u16string, uint32> IndexByFoldedText{{u"none", 0}};
+	/** Every spelling ever made; a name's display index points here. */
+	std::vector<std::u16string> Spellings{u"None"};
+	std::unordered_map<std::u16string, uint32> SpellingIndex{{u"None", 0}};
+	/** The comparison index of a text ignoring ASCII case: the first spelling's index. */
+	std::unordered_map<std::u16string, uint32> ComparisonByFoldedText{{u"none", 0}};
 };
 
 FNameTable& GetNameTable()
@@ -31,46 +35,65 @@ std::u16string Fold(std::u16string_view Text)
 	return Folded;
 }
 
-uint32 LookUp(std::u16string_view Text, EFindName FindType)
+/** The comparison and display indices of a text; both 0 (None) when FindType is FNAME_Find and it was never made. */
+std::pair<uint32, uint32> LookUp(std::u16string_view Text, EFindName FindType)
 {
 	if (Text.empty())
 	{
-		return 0;
+		return {0, 0};
 	}
 	FNameTable& Table = GetNameTable();
+	const std::u16string Exact(Text);
 	std::u16string Folded = Fold(Text);
 	std::lock_guard Lock(Table.Mutex);
-	const auto It = Table.IndexByFoldedText.find(Folded);
-	if (It != Table.IndexByFoldedText.end())
+	const auto Comparison = Table.ComparisonByFoldedText.find(Folded);
+	if (Comparison == Table.ComparisonByFoldedText.end() && FindType == FNAME_Find)
 	{
-		return It->second;
+		return {0, 0};
 	}
-	if (FindType == FNAME_Find)
+	uint32 DisplayIndex;
+	if (const auto Spelling = Table.SpellingIndex.find(Exact); Spelling != Table.SpellingIndex.end())
 	{
-		return 0;
+		DisplayIndex = Spelling->second;
 	}
-	const uint32 NewIndex = static_cast<uint32>(Table.Entries.size());
-	Table.Entries.emplace_back(Text);
-	Table.IndexByFoldedText.emplace(std::move(Folded), NewIndex);
-	return NewIndex;
+	else if (FindType == FNAME_Find)
+	{
+		// Found under another spelling: equal to it, shown as that one.
+		return {Comparison->second, Comparison->second};
+	}
+	else
+	{
+		DisplayIndex = static_cast<uint32>(Table.Spellings.size());
+		Table.Spellings.push_back(Exact);
+		Table.SpellingIndex.emplace(Exact, DisplayIndex);
+	}
+	if (Comparison != Table.ComparisonByFoldedText.end())
+	{
+		return {Comparison->second, DisplayIndex};
+	}
+	Table.ComparisonByFoldedText.emplace(std::move(Folded), DisplayIndex);
+	return {DisplayIndex, DisplayIndex};
 }
 } // namespace
 
 FName::FName(const TCHAR* Name, EFindName FindType)
-    : Index(Name ? LookUp(Name, FindType) : 0)
 {
+	if (Name)
+	{
+		std::tie(ComparisonIndex, DisplayIndex) = LookUp(Name, FindType);
+	}
 }
 
 FName::FName(const FString& Name, EFindName FindType)
-    : Index(LookUp(Name.View(), FindType))
 {
+	std::tie(ComparisonIndex, DisplayIndex) = LookUp(Name.View(), FindType);
 }
 
 FString FName::ToString() const
 {
 	FNameTable& Table = GetNameTable();
 	std::lock_guard Lock(Table.Mutex);
-	return FString(Table.Entries[Index]);
+	return FString(Table.Spellings[DisplayIndex]);
 }
 
 FName FLazyName::Resolve() const

@@ -13,8 +13,8 @@ enum EFindName
 
 /**
  * An engine name: text interned once in a global table. Two names are equal when their texts
- * are equal ignoring ASCII letter case; a name keeps the spelling it was first created with.
- * Thread-safe.
+ * are equal ignoring ASCII letter case; each name keeps the spelling it was created with, so a
+ * reflected member shows as declared. Thread-safe.
  */
 class FName
 {
@@ -24,19 +24,22 @@ public:
 	CORE_API FName(const FString& Name, EFindName FindType = FNAME_Add);
 	explicit FName(EForceInit) {}
 
-	bool operator==(const FName& Other) const { return Index == Other.Index; }
-	bool operator!=(const FName& Other) const { return Index != Other.Index; }
+	bool operator==(const FName& Other) const { return ComparisonIndex == Other.ComparisonIndex; }
+	bool operator!=(const FName& Other) const { return ComparisonIndex != Other.ComparisonIndex; }
 	/** Orders by table position: stable within a run, not alphabetical. */
-	bool FastLess(const FName& Other) const { return Index < Other.Index; }
-	bool IsNone() const { return Index == 0; }
+	bool FastLess(const FName& Other) const { return ComparisonIndex < Other.ComparisonIndex; }
+	bool IsNone() const { return ComparisonIndex == 0; }
+	/** The text as this name was spelled when it was made. */
 	CORE_API FString ToString() const;
-	uint32 GetComparisonIndex() const { return Index; }
+	/** The same for every spelling of the name: what equality and hashing use. */
+	uint32 GetComparisonIndex() const { return ComparisonIndex; }
 
 	/** Whether a name of this text exists in the table (without creating it). */
 	static bool Exists(const TCHAR* Name) { return !FName(Name, FNAME_Find).IsNone(); }
 
 private:
-	uint32 Index = 0;
+	uint32 ComparisonIndex = 0;
+	uint32 DisplayIndex = 0;
 };
 
 inline const FName NAME_None;
