@@ -18,13 +18,18 @@ inline const TCHAR* const EntryMap = TEXT("/Game/Maps/Entry");
 inline const TCHAR* const LevelMaps[] = {TEXT("/Game/Maps/Forest"), TEXT("/Game/Maps/Castle")};
 } // namespace DemoAssets
 
-/** The service's numbers are text; a value that is not a whole number counts as Fallback. */
-inline int32 DemoTextToInt(const FString& Text, int32 Fallback)
+/** The service's numbers are text: reads a whole 32-bit number, false for anything else. */
+inline bool DemoTryParseInt(const FString& Text, int32& OutValue)
 {
 	const std::string Narrow = FStringToUTF8(Text.TrimStartAndEnd());
-	int32 Value = Fallback;
+	int32 Value = 0;
 	const auto [End, Error] = std::from_chars(Narrow.data(), Narrow.data() + Narrow.size(), Value);
-	return Error == std::errc() && End == Narrow.data() + Narrow.size() ? Value : Fallback;
+	if (Narrow.empty() || Error != std::errc() || End != Narrow.data() + Narrow.size())
+	{
+		return false;
+	}
+	OutValue = Value;
+	return true;
 }
 
 /** A static object of this type puts one package of content into the engine's content registry. */

@@ -73,14 +73,28 @@ FString ReplyProblem(bool bSuccess, const FString& Result, const FString& Messag
 {
 	if (!bSuccess)
 	{
-		return TEXT("the service could not be reached or did not answer (the HTTP exchange failed)");
+		return TEXT("the HTTP exchange failed (no connection, no answer, or a status outside 200 to 206)");
 	}
 	if (Result != TEXT("OK"))
 	{
-		return FString::Printf(TEXT("the service answered \"%s\": %s"), *Result,
-		                       Message.IsEmpty() ? TEXT("(no message)") : *Message);
+		return FString::Printf(TEXT("the service answered \"%s\": %s"), *FDemoSession::Printable(Result),
+		                       Message.IsEmpty() ? TEXT("(no message)") : *FDemoSession::Printable(Message));
 	}
 	return FString();
+}
+
+/** Whether the service said that it holds no progress of this pupil in this game (a first game, not an error). */
+bool SaysNothingIsSaved(const FOnlineSavegameResponse& Reply)
+{
+	return Reply.Result == TEXT("KO") && Reply.Message.Contains(TEXT("no saved progress"), ESearchCase::IgnoreCase);
+}
+
+/** Whether saved progress holds numbers where the game reads numbers. */
+bool IsReadableProgress(const FOnlineSavegame& Progress)
+{
+	int32 Ignored = 0;
+	return DemoTryParseInt(Progress.currentLevel, Ignored) && DemoTryParseInt(Progress.lastLevel, Ignored) &&
+	       DemoTryParseInt(Progress.totalScore, Ignored) && DemoTryParseInt(Progress.selectedCharacters, Ignored);
 }
 
 void OnLevelLoaded(UObject* Self, FBlueprintFrame&)
@@ -139,9 +153,12 @@ void OnLoggedIn(UObject* Self, FBlueprintFrame& Frame)
 	}
 	const FPlayerOnlineProfile& Profile = Reply.Content;
 	SetVariable(Self, TEXT("Profile"), Profile);
-	Session.Step(FString::Printf(TEXT("Logged in as %s %s (%s), pupil of %s %s at %s, %s"), *Profile.Name,
-	                             *Profile.Cognome, *Profile.Username, *Profile.DocenteNome, *Profile.DocenteCognome,
-	                             *Profile.DocenteScuola, *Profile.DocenteLocalitaIstitutoScolastico));
+	Session.Step(FString::Printf(
+	    TEXT("Logged in as %s %s (%s), pupil of %s %s at %s, %s"), *FDemoSession::Printable(Profile.Name),
+	    *FDemoSession::Printable(Profile.Cognome), *FDemoSession::Printable(Profile.Username),
+	    *FDemoSession::Printable(Profile.DocenteNome), *FDemoSession::Printable(Profile.DocenteCognome),
+	    *FDemoSession::Printable(Profile.DocenteScuola),
+	    *FDemoSession::Printable(Profile.DocenteLocalitaIstitutoScolastico)));
 	CallService(Self, TEXT("Loading the saved progress"), TEXT("LoadScore"), TEXT("/loadscore"), Profile,
 	            GetVariable<FString>(Self, TEXT("GameCode")));
 }
@@ -152,11 +169,10 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 	const FOnlineSavegameResponse Reply = Frame.Get<FOnlineSavegameResponse>(TEXT("ResponseStruct"));
 	const bool bSuccess = Frame.Get<bool>(TEXT("bSuccess"));
 	FOnlineSavegame Progress = Reply.Content;
-	if (bSuccess && Reply.Result != TEXT("OK"))
+	if (bSuccess && SaysNothingIsSaved(Reply))
 	{
-		// A pupil who has not played this game yet: the service has nothing saved.
-		Session.Step(
-		    FString::Printf(TEXT("No saved progress yet (the service says: %s): starting at level 1"), *Reply.Message));
+		Session.Step(FString::Printf(TEXT("No saved progress yet (the service says: %s): starting at level 1"),
+		                             *FDemoSession::Printable(Reply.Message)));
 		Progress = FOnlineSavegame();
 		Progress.currentLevel = TEXT("1");
 		Progress.lastLevel = TEXT("1");
@@ -165,20 +181,29 @@ void OnProgressLoaded(UObject* Self, FBlueprintFrame& Frame)
 	}
 	else if (const FString Problem = ReplyProblem(bSuccess, Reply.Result, Reply.Message); !Problem.IsEmpty())
 	{
+		// Anything but the service's own "nothing saved" stops the game: playing on would overwrite real progress.
 		Session.Fail(TEXT("Loading the saved progress"), Problem);
+		return;
+	}
+	else if (!IsReadableProgress(Progress))
+	{
+		Session.Fail(TEXT("Loading the saved progress"), TEXT("the service's reply holds no readable progress"));
 		return;
 	}
 	else
 	{
-		Session.Step(FString::Printf(TEXT("Saved progress: level %s (furthest %s), total score %s, character %s"),
-		                             *Progress.currentLevel, *Progress.lastLevel, *Progress.totalScore,
-		                             *Progress.selectedCharacters));
+		Session.Step(FString::Printf(
+		    TEXT("Saved progress: level %s (furthest %s), total score %s, character %s"),
+		    *FDemoSession::Printable(Progress.currentLevel), *FDemoSession::Printable(Progress.lastLevel),
+		    *FDemoSession::Printable(Progress.totalScore), *FDemoSession::Printable(Progress.selectedCharacters)));
 	}
 	SetVariable(Self, TEXT("Progress"), Progress);
 
 	// A map change waits for the next frame: the engine refuses one from inside a reply's broadcast.
 	const int32 LevelCount = static_cast<int32>(UE_ARRAY_COUNT(DemoAssets::LevelMaps));
-	const int32 Level = std::clamp(DemoTextToInt(Progress.currentLevel, 1), 1, LevelCount);
+	int32 Level = 1;
+	DemoTryParseInt(Progress.currentLevel, Level);
+	Level = std::clamp(Level, 1, LevelCount);
 	const FString Map = DemoAssets::LevelMaps[Level - 1];
 	const TWeakObjectPtr<UGameInstance> Game = Cast<UGameInstance>(Self);
 	FTSTicker::GetCoreTicker().AddTicker(TEXT("OpenLevel"), 0.0f,

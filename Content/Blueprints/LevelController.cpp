@@ -10,6 +10,8 @@
 #include "GameFramework/Actor.h"
 #include "webservice/HTTPHelper.h"
 
+#include <limits>
+
 namespace
 {
 void OnPlayLevel(UObject* Self, FBlueprintFrame&)
@@ -31,13 +33,23 @@ void OnPlayLevel(UObject* Self, FBlueprintFrame&)
 		Session.Fail(TEXT("Playing the level"), Error);
 		return;
 	}
+	// The game instance only lets readable progress through; the fallbacks keep a stray value harmless.
+	int32 Level = 1;
+	int32 TotalScore = 0;
+	int32 Furthest = 1;
+	int32 Character = 1;
+	DemoTryParseInt(Progress.currentLevel, Level);
+	DemoTryParseInt(Progress.totalScore, TotalScore);
+	DemoTryParseInt(Progress.lastLevel, Furthest);
+	DemoTryParseInt(Progress.selectedCharacters, Character);
 	const int32 LevelCount = static_cast<int32>(UE_ARRAY_COUNT(DemoAssets::LevelMaps));
-	const int32 Level = std::clamp(DemoTextToInt(Progress.currentLevel, 1), 1, LevelCount);
+	Level = std::clamp(Level, 1, LevelCount);
 	const int32 Points = 50 * Level;
-	const int32 Score = DemoTextToInt(Progress.totalScore, 0) + Points;
+	// The service's total may already be near the top of the range: the sum stops there.
+	const int32 Score =
+	    static_cast<int32>(std::min<int64>(static_cast<int64>(TotalScore) + Points, std::numeric_limits<int32>::max()));
 	const int32 NextLevel = std::min(Level + 1, LevelCount);
-	const int32 LastLevel = std::max(DemoTextToInt(Progress.lastLevel, 1), NextLevel);
-	const int32 Character = DemoTextToInt(Progress.selectedCharacters, 1);
+	const int32 LastLevel = std::max(Furthest, NextLevel);
 	Session.Step(FString::Printf(TEXT("Played level %d: %d points"), Level, Points));
 	if (!CallBlueprintFunction(Service, TEXT("SendScore"), &Error, Url + TEXT("/sendscore"), Profile, Score, NextLevel,
 	                           LastLevel, Character, GameCode))

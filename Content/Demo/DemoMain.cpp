@@ -7,6 +7,7 @@
 #include "Misc/ConfigCacheIni.h"
 #include "SchoolService.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -43,35 +44,76 @@ void PrintUsage()
 	            PasswordVariable);
 }
 
-/** The password from the environment, or typed at the terminal without echo; empty when neither is there. */
-std::string ReadPassword()
+/** The terminal's settings while the prompt has echo off, to put back should the game be interrupted. */
+termios GSavedTerminal{};
+volatile sig_atomic_t GEchoIsOff = 0;
+
+void RestoreTerminalAndStop(int Signal)
+{
+	if (GEchoIsOff)
+	{
+		::tcsetattr(STDIN_FILENO, TCSANOW, &GSavedTerminal);
+	}
+	std::signal(Signal, SIG_DFL);
+	std::raise(Signal);
+}
+
+enum class EPasswordSource
+{
+	Environment,
+	Prompt,
+	None,
+};
+
+/** The password from the environment, or typed at the terminal without echo. */
+std::string ReadPassword(EPasswordSource& OutSource)
 {
 	if (const char* FromEnvironment = std::getenv(PasswordVariable); FromEnvironment && *FromEnvironment)
 	{
+		OutSource = EPasswordSource::Environment;
 		return FromEnvironment;
 	}
 	if (!::isatty(STDIN_FILENO))
 	{
+		OutSource = EPasswordSource::None;
 		return std::string();
+	}
+	OutSource = EPasswordSource::Prompt;
+	// Echo goes off before the prompt shows, so that nothing typed after it can appear.
+	const bool bHasTerminal = ::tcgetattr(STDIN_FILENO, &GSavedTerminal) == 0;
+	if (bHasTerminal)
+	{
+		termios Silent = GSavedTerminal;
+		Silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+		std::signal(SIGINT, &RestoreTerminalAndStop);
+		std::signal(SIGTERM, &RestoreTerminalAndStop);
+		GEchoIsOff = 1;
+		::tcsetattr(STDIN_FILENO, TCSANOW, &Silent);
 	}
 	std::fprintf(stderr, "Password: ");
 	std::fflush(stderr);
-	termios Saved{};
-	const bool bHasTerminal = ::tcgetattr(STDIN_FILENO, &Saved) == 0;
-	if (bHasTerminal)
-	{
-		termios Silent = Saved;
-		Silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-		::tcsetattr(STDIN_FILENO, TCSANOW, &Silent);
-	}
 	std::string Password;
 	std::getline(std::cin, Password);
 	if (bHasTerminal)
 	{
-		::tcsetattr(STDIN_FILENO, TCSANOW, &Saved);
+		::tcsetattr(STDIN_FILENO, TCSANOW, &GSavedTerminal);
+		GEchoIsOff = 0;
+		std::signal(SIGINT, SIG_DFL);
+		std::signal(SIGTERM, SIG_DFL);
 	}
 	std::fprintf(stderr, "\n");
 	return Password;
+}
+
+/** Whether a command-line token tries to hand over a password (-password=, --Password=, ...). */
+bool IsPasswordArgument(const FString& Token)
+{
+	FString Bare = Token;
+	while (Bare.StartsWith(TEXT("-")))
+	{
+		Bare = Bare.Mid(1);
+	}
+	return Bare.StartsWith(TEXT("password"), ESearchCase::IgnoreCase);
 }
 
 /** The demo pupil of the local service, and the progress it has saved in the demo game. */
@@ -116,13 +158,15 @@ int main(int ArgC, char** ArgV)
 		PrintUsage();
 		return 0;
 	}
-	FString Ignored;
-	if (FParse::Value(*CommandLine, TEXT("password="), Ignored))
+	for (const FString& Token : FParse::Tokens(*CommandLine))
 	{
-		std::fprintf(stderr,
-		             "Korvanthade: a password is not taken on the command line; set %s or type it at the prompt\n",
-		             PasswordVariable);
-		return 2;
+		if (IsPasswordArgument(Token))
+		{
+			std::fprintf(stderr,
+			             "Korvanthade: a password is not taken on the command line; set %s or type it at the prompt\n",
+			             PasswordVariable);
+			return 2;
+		}
 	}
 
 	std::unique_ptr<FSchoolService> LocalService;
@@ -141,17 +185,22 @@ int main(int ArgC, char** ArgV)
 				std::fprintf(stderr, "Korvanthade: with -service, give the pupil's user name with -user=<name>\n");
 				return false;
 			}
-			const std::string Password = ReadPassword();
+			EPasswordSource Source = EPasswordSource::None;
+			const std::string Password = ReadPassword(Source);
 			if (Password.empty())
 			{
-				std::fprintf(stderr, "Korvanthade: no password: set %s or run the game at a terminal\n",
+				std::fprintf(stderr,
+				             Source == EPasswordSource::Prompt
+				                 ? "Korvanthade: no password given\n"
+				                 : "Korvanthade: no password: set %s or run the game at a terminal\n",
 				             PasswordVariable);
 				return false;
 			}
 			Session.Password = UTF8ToFString(Password.data(), Password.size());
 			Session.ServiceBaseUrl = ServiceUrl;
-			Session.Step(FString::Printf(TEXT("Playing against the school service at %s as %s"), *ServiceUrl,
-			                             *Session.Username));
+			Session.Step(FString::Printf(TEXT("Playing against the school service at %s as %s"),
+			                             *FDemoSession::PrintableUrl(ServiceUrl),
+			                             *FDemoSession::Printable(Session.Username)));
 			return true;
 		}
 		FString ServiceKey;

@@ -19,6 +19,14 @@ public:
 
 	FString OperationUrl(const TCHAR* Route) const { return ServiceBaseUrl + Route; }
 
+	/**
+	 * Text from the service as it may be printed: control characters become '?' and long text is
+	 * cut, so that a reply cannot rewrite the terminal or flood it.
+	 */
+	static FString Printable(const FString& Text);
+	/** A URL as it may be printed: without a user name or password written into it. */
+	static FString PrintableUrl(const FString& Url);
+
 	/** Prints one numbered line of the session's transcript. */
 	void Step(const FString& Line);
 	/** Prints why a step failed and ends the game with exit code 1. */

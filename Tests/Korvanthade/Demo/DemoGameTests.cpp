@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <regex>
 #include <spawn.h>
 #include <string>
@@ -181,7 +183,7 @@ TEST(DemoGame, AnAddressWhereNothingListensEndsTheGameWithTheReason)
 	const FGameRun Run =
 	    RunGame({"-service=" + Url, "-user=mario.rossi", KeyOverride()}, {"KORVANTHADE_PASSWORD=pw-9f2"});
 	EXPECT_EQ(Run.ExitCode, 1) << Run.Out << Run.Err;
-	EXPECT_NE(Run.Err.find("Logging in failed: the service could not be reached"), std::string::npos) << Run.Err;
+	EXPECT_NE(Run.Err.find("Logging in failed: the HTTP exchange failed"), std::string::npos) << Run.Err;
 	ExpectNoSecrets(Run, {ServiceKey, "pw-9f2"});
 }
 
@@ -194,10 +196,13 @@ TEST(DemoGame, OptionsAreExplainedAndAPasswordOnTheCommandLineIsRefused)
 		EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
 	}
 
-	const FGameRun Password = RunGame({"-password=secret-on-argv"});
-	EXPECT_EQ(Password.ExitCode, 2);
-	EXPECT_NE(Password.Err.find("not taken on the command line"), std::string::npos) << Password.Err;
-	ExpectNoSecrets(Password, {"secret-on-argv"});
+	for (const char* Argument : {"-password=secret-on-argv", "--password=secret-on-argv", "-Password=secret-on-argv"})
+	{
+		const FGameRun Password = RunGame({Argument});
+		EXPECT_EQ(Password.ExitCode, 2) << Argument;
+		EXPECT_NE(Password.Err.find("not taken on the command line"), std::string::npos) << Password.Err;
+		ExpectNoSecrets(Password, {"secret-on-argv"});
+	}
 
 	const FGameRun NoUser = RunGame({"-service=http://127.0.0.1:1"}, {"KORVANTHADE_PASSWORD=x"});
 	EXPECT_EQ(NoUser.ExitCode, 1);
@@ -206,5 +211,202 @@ TEST(DemoGame, OptionsAreExplainedAndAPasswordOnTheCommandLineIsRefused)
 	const FGameRun NoPassword = RunGame({"-service=http://127.0.0.1:1", "-user=mario.rossi"});
 	EXPECT_EQ(NoPassword.ExitCode, 1) << "without a terminal and without the variable there is no password";
 	EXPECT_NE(NoPassword.Err.find("no password"), std::string::npos) << NoPassword.Err;
+}
+/** A service with one pupil, mario.rossi, password "the-right-one", and what it holds for him. */
+struct FPupilService
+{
+	explicit FPupilService(std::vector<FSavedProgress> Saved = {})
+	{
+		FSchoolServiceOptions Options;
+		Options.ServiceKey = ServiceKey;
+		FPupil Pupil;
+		Pupil.Username = "mario.rossi";
+		Pupil.Password = "the-right-one";
+		Pupil.Id = "7";
+		Pupil.Name = "Mario";
+		Options.Pupils.push_back(Pupil);
+		Options.SavedProgress = std::move(Saved);
+		Service = std::make_unique<FSchoolService>(Options);
+		Started = Service->Start();
+	}
+
+	FGameRun Play(std::vector<std::string> Extra = {}) const
+	{
+		std::vector<std::string> Arguments = {"-service=" + Service->GetUrl(""), "-user=mario.rossi", KeyOverride()};
+		Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+		return RunGame(Arguments, {"KORVANTHADE_PASSWORD=the-right-one"});
+	}
+
+	bool Received(const std::string& Target) const
+	{
+		for (const FRecordedRequest& Request : Service->GetRequests())
+		{
+			if (Request.Target == Target)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	std::string BodyOf(const std::string& Target) const
+	{
+		for (const FRecordedRequest& Request : Service->GetRequests())
+		{
+			if (Request.Target == Target)
+			{
+				return Request.Body;
+			}
+		}
+		return std::string();
+	}
+
+	static FSavedProgress Progress(const std::string& Level, const std::string& Score)
+	{
+		FSavedProgress Saved;
+		Saved.Id = "1";
+		Saved.UserId = "7";
+		Saved.GameCode = "KORVANTHADE";
+		Saved.CurrentLevel = Level;
+		Saved.LastLevel = Level;
+		Saved.TotalScore = Score;
+		Saved.SelectedCharacters = "2";
+		return Saved;
+	}
+
+	std::unique_ptr<FSchoolService> Service;
+	bool Started = false;
+};
+
+TEST(DemoGame, APupilWithoutSavedProgressStartsAtTheFirstLevel)
+{
+	const FPupilService Pupil;
+	ASSERT_TRUE(Pupil.Started);
+	const FGameRun Run = Pupil.Play();
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Out << Run.Err;
+	EXPECT_NE(Run.Out.find("No saved progress yet (the service says: No saved progress): starting at level 1"),
+	          std::string::npos)
+	    << Run.Out;
+	EXPECT_NE(Pupil.BodyOf("/sendscore").find("&totalScore=50&currentLevel=2&"), std::string::npos)
+	    << Pupil.BodyOf("/sendscore");
+}
+
+TEST(DemoGame, AProgressReplyItCannotUseStopsTheGameBeforeAnythingIsOverwritten)
+{
+	struct FCase
+	{
+		const char* Name;
+		FScriptedReply Reply;
+	};
+	const FCase Cases[] = {
+	    {"NotJson", FScriptedReply{200, "<html>proxy login</html>", "text/html"}},
+	    {"AnotherRefusal", FScriptedReply{200, R"({"Result":"KO","Message":"Unknown pupil"})"}},
+	    {"NoResult", FScriptedReply{200, R"({"Content":{"currentLevel":"1"}})"}},
+	    {"UnreadableNumbers",
+	     FScriptedReply{200, R"({"Result":"OK","Message":"","Content":{"currentLevel":"1","lastLevel":"1",)"
+	                         R"("totalScore":"99999999999","selectedCharacters":"1"}})"}},
+	    {"ServerError", FScriptedReply{500, R"({"Result":"OK"})"}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FPupilService Pupil({FPupilService::Progress("2", "400")});
+		ASSERT_TRUE(Pupil.Started);
+		Pupil.Service->ScriptReply("/loadscore", Case.Reply);
+		const FGameRun Run = Pupil.Play();
+		EXPECT_EQ(Run.ExitCode, 1) << Case.Name << ": " << Run.Out << Run.Err;
+		EXPECT_NE(Run.Err.find("Loading the saved progress failed"), std::string::npos) << Case.Name << Run.Err;
+		EXPECT_FALSE(Pupil.Received("/sendscore")) << Case.Name << ": the saved progress must stay as it was";
+		FSavedProgress Kept;
+		ASSERT_TRUE(Pupil.Service->FindSavedProgress("7", "KORVANTHADE", Kept));
+		EXPECT_EQ(Kept.TotalScore, "400") << Case.Name;
+	}
+}
+
+TEST(DemoGame, AScoreAtTheTopOfTheRangeStaysThere)
+{
+	const FPupilService Pupil({FPupilService::Progress("1", "2147483647")});
+	ASSERT_TRUE(Pupil.Started);
+	const FGameRun Run = Pupil.Play();
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Out << Run.Err;
+	EXPECT_NE(Pupil.BodyOf("/sendscore").find("&totalScore=2147483647&"), std::string::npos)
+	    << Pupil.BodyOf("/sendscore");
+}
+
+TEST(DemoGame, WhatTheServiceAndTheUserWroteIsPrintedHarmlessly)
+{
+	const FPupilService Pupil;
+	ASSERT_TRUE(Pupil.Started);
+	Pupil.Service->ScriptReply("/login", FScriptedReply{200, "{\"Result\":\"KO\",\"Message\":\"bad\\u001b[2Jthing\"}"});
+	const std::string Url = Pupil.Service->GetUrl("");
+	const std::string WithCredentials = "http://someone:url-secret@" + Url.substr(std::string("http://").size());
+	const FGameRun Run = RunGame({"-service=" + WithCredentials, "-user=mario.rossi", KeyOverride()},
+	                             {"KORVANTHADE_PASSWORD=the-right-one"});
+	EXPECT_EQ(Run.ExitCode, 1) << Run.Out << Run.Err;
+	EXPECT_NE(Run.Err.find("bad?[2Jthing"), std::string::npos) << "control characters are not passed to the terminal";
+	EXPECT_EQ(Run.Err.find('\x1b'), std::string::npos);
+	EXPECT_NE(Run.Out.find("Playing against the school service at http://127.0.0.1:"), std::string::npos) << Run.Out;
+	ExpectNoSecrets(Run, {"url-secret", "the-right-one", ServiceKey});
+}
+/** Runs the game on a pseudo-terminal, as a user at a terminal does, typing Input at its first prompt. */
+FGameRun RunGameAtTerminal(const std::vector<std::string>& Arguments, const std::string& Input)
+{
+	std::vector<std::string> Argv = {KORVANTHADE_GAME_EXECUTABLE};
+	Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
+	std::vector<char*> ArgvPointers;
+	for (std::string& Arg : Argv)
+	{
+		ArgvPointers.push_back(Arg.data());
+	}
+	ArgvPointers.push_back(nullptr);
+	int Terminal = -1;
+	const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
+	if (Child == 0)
+	{
+		::unsetenv("KORVANTHADE_PASSWORD");
+		::execv(ArgvPointers[0], ArgvPointers.data());
+		::_exit(127);
+	}
+	FGameRun Run;
+	bool bTyped = false;
+	pollfd Fd{Terminal, POLLIN, 0};
+	while (Child > 0 && ::poll(&Fd, 1, 60000) > 0)
+	{
+		char Buffer[4096];
+		const ssize_t Read = ::read(Terminal, Buffer, sizeof(Buffer));
+		if (Read <= 0)
+		{
+			break;
+		}
+		Run.Out.append(Buffer, static_cast<size_t>(Read));
+		if (!bTyped && Run.Out.find("Password: ") != std::string::npos)
+		{
+			bTyped = true;
+			[[maybe_unused]] const ssize_t Written = ::write(Terminal, Input.data(), Input.size());
+		}
+	}
+	::close(Terminal);
+	int Status = 0;
+	if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+	{
+		Run.ExitCode = WEXITSTATUS(Status);
+	}
+	return Run;
+}
+
+TEST(DemoGame, AtATerminalThePasswordIsAskedForWithoutEcho)
+{
+	const FPupilService Pupil;
+	ASSERT_TRUE(Pupil.Started);
+	const FGameRun Run = RunGameAtTerminal(
+	    {"-service=" + Pupil.Service->GetUrl(""), "-user=mario.rossi", KeyOverride()}, "the-right-one\n");
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Out;
+	EXPECT_NE(Run.Out.find("Password: "), std::string::npos) << Run.Out;
+	EXPECT_NE(Run.Out.find("Logged out"), std::string::npos) << "the typed password logged the pupil in";
+	ExpectNoSecrets(Run, {"the-right-one", ServiceKey});
+
+	const FGameRun Empty =
+	    RunGameAtTerminal({"-service=" + Pupil.Service->GetUrl(""), "-user=mario.rossi", KeyOverride()}, "\n");
+	EXPECT_EQ(Empty.ExitCode, 1);
+	EXPECT_NE(Empty.Out.find("no password given"), std::string::npos) << Empty.Out;
 }
 } // namespace
