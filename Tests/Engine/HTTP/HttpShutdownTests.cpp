@@ -1,5 +1,6 @@
 // Shutting the engine down with requests in flight: it ends promptly, whatever the servers do, and
-// no completion runs afterwards. The engine stays down, so this suite has a process of its own.
+// no completion runs afterwards. The engine stays down, so this suite has a process of its own, and
+// a test that needs an engine of its own runs in a child process.
 
 #include "CoreMinimal.h"
 #include "EngineTestEnvironment.h"
@@ -7,12 +8,78 @@
 #include "HAL/PlatformMisc.h"
 #include "Http.h"
 #include "LaunchEngineLoop.h"
+#include "Misc/ConfigCacheIni.h"
 #include "SchoolService.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
+FHttpRequestRef StartRequest(const FSchoolService& Service, const char* Path, TFunction<void()> OnComplete)
+{
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	const std::string Url = Service.GetUrl(Path);
+	Request->SetURL(UTF8ToFString(Url.data(), Url.size()));
+	Request->OnProcessRequestComplete().BindLambda(
+	    [OnComplete = std::move(OnComplete)](FHttpRequestPtr, FHttpResponsePtr, bool) { OnComplete(); });
+	Request->ProcessRequest();
+	return Request;
+}
+
+/**
+ * A completion handler quits the game while a second finished request waits in the same tick.
+ * Runs in a child process, as the engine stays down; true when the tick ended without delivering
+ * the second completion (and, under the sanitizers, without touching freed memory).
+ */
+bool QuitFromACompletionWhileAnotherWaits()
+{
+	FEngineTestEnvironment::EnsureStarted();
+	// No delivery budget: if the tick went on after the quit, it would deliver the second completion too.
+	GConfig->SetString(TEXT("HTTP"), TEXT("HttpMaxDeliveryTimePerTick"), TEXT("0"), GEngineIni);
+	FHttpModule::Get().UpdateConfigs();
+	FSchoolService Service(FSchoolServiceOptions{});
+	if (!Service.Start())
+	{
+		std::fprintf(stderr, "the service did not start: %s\n", Service.GetError().c_str());
+		return false;
+	}
+	Service.ScriptReply("/quick", FScriptedReply{.Status = 200, .Body = "done"});
+
+	int32 FirstCalls = 0;
+	int32 SecondCalls = 0;
+	const FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
+	const FHttpRequestRef First = StartRequest(Service, "/quick",
+	                                           [&FirstCalls]()
+	                                           {
+		                                           ++FirstCalls;
+		                                           GEngineLoop.Exit();
+	                                           });
+	// One after the other, so that they are delivered in this order, and no frame runs meanwhile.
+	const bool bFirstEnded = WaitWithoutTicking([&]() { return Manager.GetNumAwaitingDelivery() == 1; });
+	const FHttpRequestRef Second = StartRequest(Service, "/quick", [&SecondCalls]() { ++SecondCalls; });
+	const bool bBothEnded = WaitWithoutTicking([&]() { return Manager.GetNumAwaitingDelivery() == 2; });
+	if (!bFirstEnded || !bBothEnded)
+	{
+		std::fprintf(stderr, "the transfers did not end\n");
+		return false;
+	}
+	GEngineLoop.Tick();
+	TickEngineFor(0.2);
+	Service.Stop();
+	std::fprintf(stderr, "first completion: %d, second completion: %d\n", FirstCalls, SecondCalls);
+	return FirstCalls == 1 && SecondCalls == 0;
+}
+
+TEST(HttpShutdownDeathTest, QuittingFromACompletionDeliversNothingMoreAndFreesTheManagerAfterTheTick)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(std::exit(QuitFromACompletionWhileAnotherWaits() ? 0 : 1), testing::ExitedWithCode(0),
+	            "first completion: 1, second completion: 0");
+}
+
 TEST(HttpShutdown, EndsPromptlyWithRequestsInFlightAndCompletesNoneOfThem)
 {
 	FEngineTestEnvironment::EnsureStarted();

@@ -50,11 +50,8 @@ void FHttpModule::StartupModule()
 void FHttpModule::ShutdownModule()
 {
 	GRunningModule = nullptr;
-	if (HttpManager)
-	{
-		HttpManager->Shutdown();
-		HttpManager.reset();
-	}
+	// A completion handler may be shutting the engine down: the manager's tick is then still running.
+	FHttpManager::Destroy(std::move(HttpManager));
 	FCurlEasyHandlePool::Get().Empty();
 	curl_global_cleanup();
 }

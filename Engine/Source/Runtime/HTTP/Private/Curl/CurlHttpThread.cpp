@@ -44,6 +44,7 @@ void FCurlHttpThread::Stop()
 	std::scoped_lock Lock(IncomingMutex, FinishedMutex);
 	Incoming.clear();
 	Finished.clear();
+	NumFinished.store(0, std::memory_order_relaxed);
 }
 
 void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
@@ -89,7 +90,7 @@ void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 {
 	// Called every frame: the flag spares the lock when nothing has ended. The game thread must not
 	// wait on a thread the scheduler may have put aside, so a busy lock means "next frame".
-	if (!bAnyFinished.load(std::memory_order_acquire))
+	if (NumFinished.load(std::memory_order_acquire) == 0)
 	{
 		return;
 	}
@@ -98,7 +99,7 @@ void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 	{
 		OutFinished.insert(OutFinished.end(), Finished.begin(), Finished.end());
 		Finished.clear();
-		bAnyFinished.store(false, std::memory_order_relaxed);
+		NumFinished.store(0, std::memory_order_relaxed);
 	}
 }
 
@@ -127,7 +128,7 @@ void FCurlHttpThread::Run()
 			std::lock_guard Lock(FinishedMutex);
 			Finished.insert(Finished.end(), Ended.begin(), Ended.end());
 			Ended.clear();
-			bAnyFinished.store(true, std::memory_order_release);
+			NumFinished.store(static_cast<int32>(Finished.size()), std::memory_order_release);
 		}
 		{
 			std::lock_guard Lock(IncomingMutex);
