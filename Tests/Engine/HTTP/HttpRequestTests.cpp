@@ -384,6 +384,7 @@ TEST_F(HttpRequest, HandlerMayStartTheNextRequestFromItsCompletion)
 TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
 {
 	Service->ScriptReply("/burst", FScriptedReply{.Status = 200});
+	const FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
 	for (const bool bLimited : {false, true})
 	{
 		// The least time there is: each frame delivers one completion, the first, and leaves the rest.
@@ -398,18 +399,22 @@ TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
 			Requests.back()->OnProcessRequestComplete().BindLambda(
 			    [&Order, Index](FHttpRequestPtr, FHttpResponsePtr, bool) { Order.push_back(Index); });
 			ASSERT_TRUE(Requests.back()->ProcessRequest());
-			// One at a time, so that the transfers end in the order they were started.
-			ASSERT_TRUE(
-			    TickEngineUntil([&]() { return Service->GetRequestCount() == static_cast<size_t>(Index + 1); }));
-			FPlatformProcess::Sleep(0.05f);
+			// One at a time, so that the transfers end in the order they were started, and without
+			// frames, so that all three replies wait together.
+			ASSERT_TRUE(WaitWithoutTicking([&]() { return Manager.GetNumAwaitingDelivery() == Index + 1; }));
 		}
-		ASSERT_TRUE(Order.size() <= 2u) << "the frames that waited for the server delivered what had ended";
-		const size_t Before = Order.size();
-		// Let the last transfer end too, then see how one frame delivers what is waiting.
-		FPlatformProcess::Sleep(0.2f);
-		GEngineLoop.Tick();
-		EXPECT_EQ(Order.size(), bLimited ? std::min<size_t>(Before + 1, 3u) : 3u);
-		ASSERT_TRUE(TickEngineUntil([&]() { return Order.size() == 3u; }));
+		ASSERT_TRUE(Order.empty()) << "no frame ran, so nothing was delivered";
+		// A frame that finds the HTTP thread handing over takes nothing and leaves it to the next one
+		// (it never waits for that thread): run frames until one has taken the burst.
+		ASSERT_TRUE(TickEngineUntil([&]() { return !Order.empty(); }));
+		EXPECT_EQ(Order.size(), bLimited ? 1u : 3u) << "the frame that took the burst";
+		EXPECT_EQ(Manager.GetNumAwaitingDelivery(), bLimited ? 2 : 0) << "what it left for the next frames";
+		while (bLimited && Order.size() < 3u)
+		{
+			const size_t Before = Order.size();
+			GEngineLoop.Tick();
+			ASSERT_EQ(Order.size(), Before + 1) << "each further frame delivers the next one";
+		}
 		EXPECT_EQ(Order, (std::vector<int32>{0, 1, 2})) << "in the order the transfers ended";
 	}
 }
