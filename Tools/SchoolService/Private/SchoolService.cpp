@@ -320,6 +320,23 @@ void FSchoolService::Handle(const std::string& Path, const httplib::Request& Req
 				                              return true;
 			                              });
 		}
+		else if (Script.bChunked)
+		{
+			const std::string Body = Script.Body;
+			Response.set_chunked_content_provider(Script.ContentType,
+			                                      [Body](size_t Offset, httplib::DataSink& Sink)
+			                                      {
+				                                      // Small chunks, so that the client sees the body piece by piece.
+				                                      constexpr size_t ChunkBytes = 512;
+				                                      if (Offset < Body.size())
+				                                      {
+					                                      return Sink.write(Body.data() + Offset,
+					                                                        std::min(ChunkBytes, Body.size() - Offset));
+				                                      }
+				                                      Sink.done();
+				                                      return true;
+			                                      });
+		}
 		else
 		{
 			Response.set_content(Script.Body, Script.ContentType);

@@ -130,10 +130,11 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 		return false;
 	}
 
-	Response = MakeShared<FCurlHttpResponse, ESPMode::ThreadSafe>(URL);
+	const FHttpModule& Module = FHttpModule::Get();
+	const int64 MaxBodySize = Module.GetHttpMaxResponseBodySize();
+	Response = MakeShared<FCurlHttpResponse, ESPMode::ThreadSafe>(URL, static_cast<uint64>(MaxBodySize));
 	TransferResult = CURLE_OK;
 	ErrorBuffer[0] = 0;
-	const FHttpModule& Module = FHttpModule::Get();
 	const std::string Utf8Url = FStringToUTF8(URL);
 	bool bOk = curl_easy_setopt(EasyHandle, CURLOPT_URL, Utf8Url.c_str()) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -152,6 +153,9 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_WRITEDATA, this) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_HEADERFUNCTION, &FCurlHttpRequest::ReceiveHeader) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_HEADERDATA, this) == CURLE_OK;
+	// Ends the transfer as soon as the announced length is too long; bodies without one are held to
+	// the limit as they arrive (ReceiveContent).
+	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodySize)) == CURLE_OK;
 
 	const bool bSendsBody = Verb != TEXT("GET") && Verb != TEXT("HEAD");
 	if (Verb == TEXT("GET"))
@@ -211,7 +215,12 @@ void FCurlHttpRequest::OnTransferDone(CURLcode Result)
 void FCurlHttpRequest::FinishRequest()
 {
 	const bool bConnected = TransferResult == CURLE_OK;
-	if (!bConnected)
+	if (TransferResult == CURLE_FILESIZE_EXCEEDED || (Response.IsValid() && Response->HasExceededMaxContent()))
+	{
+		UE_LOG(LogHttp, Log, TEXT("A request to %s failed: its response body is longer than HttpMaxResponseBodySize"),
+		       *URL);
+	}
+	else if (!bConnected)
 	{
 		UE_LOG(LogHttp, Log, TEXT("A request to %s failed: %hs"), *URL,
 		       ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(TransferResult));
