@@ -187,6 +187,7 @@ struct FRefusalCase
 	FString URL;
 	const TCHAR* HeaderName;
 	const TCHAR* HeaderValue;
+	const TCHAR* Verb = TEXT("POST");
 };
 
 TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOrResponse)
@@ -204,6 +205,12 @@ TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOr
 	    {"PortOutOfRange", nullptr, nullptr, TEXT("http://127.0.0.1:65536/login"), nullptr, nullptr},
 	    {"BlankInUrl", nullptr, nullptr, Good + TEXT("?a b"), nullptr, nullptr},
 	    {"UnclosedIpv6Host", nullptr, nullptr, TEXT("http://[::1/login"), nullptr, nullptr},
+	    {"VerbWithLineBreak", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET / HTTP/1.1\r\nX-Injected: 1\r\nX:")},
+	    {"VerbWithLineFeedOnly", nullptr, nullptr, Good, nullptr, nullptr, TEXT("POST\nX-Injected: 1")},
+	    {"VerbWithBlank", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET /elsewhere")},
+	    {"VerbWithSeparator", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET:")},
+	    {"VerbOutsideAscii", nullptr, nullptr, Good, nullptr, nullptr, TEXT("P\u00D6ST")},
+	    {"EmptyVerb", nullptr, nullptr, Good, nullptr, nullptr, TEXT("")},
 	};
 	for (const FRefusalCase& Case : Cases)
 	{
@@ -220,7 +227,7 @@ TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOr
 			}
 		}
 		FCompletion Completion;
-		const FHttpRequestRef Request = MakeRequest(Case.URL, TEXT("POST"), Completion);
+		const FHttpRequestRef Request = MakeRequest(Case.URL, Case.Verb, Completion);
 		if (Case.HeaderName)
 		{
 			Request->SetHeader(Case.HeaderName, Case.HeaderValue);

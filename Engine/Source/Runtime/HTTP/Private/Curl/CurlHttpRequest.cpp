@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -20,6 +21,26 @@ bool IsHeaderNameValid(const FString& Name)
 {
 	return !Name.IsEmpty() && !HasLineBreak(Name) && !Name.Contains(TEXT(":"), ESearchCase::CaseSensitive) &&
 	       !Name.Contains(TEXT(" "), ESearchCase::CaseSensitive);
+}
+
+/** Whether Text is an HTTP token, all a method may be: anything else would rewrite the request line. */
+bool IsToken(const FString& Text)
+{
+	if (Text.IsEmpty())
+	{
+		return false;
+	}
+	for (const TCHAR Ch : Text)
+	{
+		const bool bLetterOrDigit =
+		    (Ch >= u'A' && Ch <= u'Z') || (Ch >= u'a' && Ch <= u'z') || (Ch >= u'0' && Ch <= u'9');
+		constexpr std::basic_string_view<TCHAR> Symbols = TEXT("!#$%&'*+-.^_`|~");
+		if (!bLetterOrDigit && Symbols.find(Ch) == Symbols.npos)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 long SecondsToMilliseconds(float Seconds)
@@ -89,6 +110,11 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 	if (!HttpUrl::ParseHttpUrl(URL, Scheme, Host))
 	{
 		OutError = TEXT("its URL is not an absolute http or https URL");
+		return false;
+	}
+	if (!IsToken(Verb))
+	{
+		OutError = TEXT("its verb is not an HTTP token");
 		return false;
 	}
 	for (const FHeader& Header : Headers)
