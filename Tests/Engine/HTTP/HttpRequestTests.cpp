@@ -321,6 +321,8 @@ TEST_F(HttpRequest, StartingAgainWhileInFlightIsRefusedAndSetUpDoesNotChange)
 	const FHttpRequestRef Request = MakeRequest(Url("/slow"), TEXT("GET"), Completion);
 	ASSERT_TRUE(Request->ProcessRequest());
 	EXPECT_FALSE(Request->ProcessRequest());
+	EXPECT_EQ(Completion.Calls, 0) << "the refused second start completes nothing";
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing) << "and leaves the first start running";
 	Request->SetURL(TEXT("http://127.0.0.1:1/elsewhere"));
 	EXPECT_EQ(Request->GetURL(), Url("/slow")) << "set-up is fixed while in flight";
 	ASSERT_TRUE(WaitFor(Completion));
