@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
 namespace
 {
 using HttpRequest = FHttpTest;
@@ -426,5 +433,64 @@ TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
 		}
 		EXPECT_EQ(Order, (std::vector<int32>{0, 1, 2})) << "in the order the transfers ended";
 	}
+}
+/**
+ * Starts the engine in this process with no thread to be had while the HTTP module starts. Runs in a
+ * child process; true when every start is then refused and completed inside ProcessRequest.
+ */
+bool StartWithoutAnHttpThread()
+{
+	pthread_attr_t Saved;
+	pthread_attr_t Unusable;
+	pthread_getattr_default_np(&Saved);
+	pthread_attr_init(&Unusable);
+	// A stack larger than the address space: every thread made with the default attributes fails.
+	pthread_attr_setstacksize(&Unusable, size_t{1} << 60);
+	pthread_setattr_default_np(&Unusable);
+	bool bThreadsFail = false;
+	try
+	{
+		std::thread([]() {}).join();
+	}
+	catch (const std::system_error&)
+	{
+		bThreadsFail = true;
+	}
+	FEngineTestEnvironment::EnsureStarted();
+	const bool bHttpEnabled = FHttpModule::Get().IsHttpEnabled();
+	pthread_setattr_default_np(&Saved);
+	pthread_attr_destroy(&Unusable);
+	pthread_attr_destroy(&Saved);
+	if (!bThreadsFail)
+	{
+		std::fprintf(stderr, "threads could still be made\n");
+		return false;
+	}
+
+	int32 Calls = 0;
+	bool bConnected = true;
+	FHttpResponsePtr Response;
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(TEXT("http://127.0.0.1:1/login"));
+	Request->OnProcessRequestComplete().BindLambda(
+	    [&](FHttpRequestPtr, FHttpResponsePtr InResponse, bool bInConnected)
+	    {
+		    ++Calls;
+		    Response = InResponse;
+		    bConnected = bInConnected;
+	    });
+	const bool bStarted = Request->ProcessRequest();
+	const int32 CallsInside = Calls;
+	GEngineLoop.Exit();
+	std::fprintf(stderr, "HTTP enabled: %d, started: %d, completions inside the start: %d, connected: %d\n",
+	             bHttpEnabled, bStarted, CallsInside, bConnected);
+	return !bHttpEnabled && !bStarted && CallsInside == 1 && !bConnected && !Response.IsValid();
+}
+
+TEST(HttpRequestDeathTest, EveryStartIsRefusedWhenTheHttpThreadCannotStart)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(std::exit(StartWithoutAnHttpThread() ? 0 : 1), testing::ExitedWithCode(0),
+	            "HTTP enabled: 0, started: 0, completions inside the start: 1, connected: 0");
 }
 } // namespace

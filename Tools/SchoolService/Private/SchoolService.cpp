@@ -180,6 +180,11 @@ bool FSchoolService::Start()
 
 void FSchoolService::Stop()
 {
+	// Stopped already, or never served: the destructor stops again after an explicit stop.
+	if (!ListenThread.joinable())
+	{
+		return;
+	}
 	{
 		std::lock_guard Lock(Mutex);
 		bStopping = true;

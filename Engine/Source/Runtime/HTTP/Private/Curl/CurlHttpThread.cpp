@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <system_error>
+
 namespace
 {
 /** Longest sleep when nothing happens; curl wakes sooner for its own timers and we wake it for new work. */
@@ -26,7 +28,17 @@ bool FCurlHttpThread::Start()
 	}
 	curl_multi_setopt(Multi, CURLMOPT_MAXCONNECTS, MaxIdleConnections);
 	bStopping = false;
-	Thread = std::thread([this]() { Run(); });
+	try
+	{
+		Thread = std::thread([this]() { Run(); });
+	}
+	catch (const std::system_error&)
+	{
+		// No thread to be had (too many threads, no memory): the caller refuses every request instead.
+		curl_multi_cleanup(Multi);
+		Multi = nullptr;
+		return false;
+	}
 	return true;
 }
 

@@ -25,6 +25,7 @@ public:
 	FCurlHttpThread(const FCurlHttpThread&) = delete;
 	FCurlHttpThread& operator=(const FCurlHttpThread&) = delete;
 
+	/** Starts the HTTP thread; false when curl or the system cannot provide what it needs. */
 	bool Start();
 	/** Ends every transfer at once (the requests are abandoned, not finished) and joins the thread. */
 	void Stop();
