@@ -28,3 +28,17 @@ void TickEngineFor(double Seconds)
 {
 	TickEngineUntil([]() { return false; }, Seconds);
 }
+
+bool WaitWithoutTicking(const TFunction<bool()>& Done, double TimeLimitSeconds)
+{
+	const double Deadline = FPlatformTime::Seconds() + TimeLimitSeconds;
+	while (!Done())
+	{
+		if (FPlatformTime::Seconds() > Deadline)
+		{
+			return false;
+		}
+		FPlatformProcess::Sleep(FrameSeconds);
+	}
+	return true;
+}

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
 namespace
 {
 using HttpRequest = FHttpTest;
@@ -187,6 +194,7 @@ struct FRefusalCase
 	FString URL;
 	const TCHAR* HeaderName;
 	const TCHAR* HeaderValue;
+	const TCHAR* Verb = TEXT("POST");
 };
 
 TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOrResponse)
@@ -204,6 +212,12 @@ TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOr
 	    {"PortOutOfRange", nullptr, nullptr, TEXT("http://127.0.0.1:65536/login"), nullptr, nullptr},
 	    {"BlankInUrl", nullptr, nullptr, Good + TEXT("?a b"), nullptr, nullptr},
 	    {"UnclosedIpv6Host", nullptr, nullptr, TEXT("http://[::1/login"), nullptr, nullptr},
+	    {"VerbWithLineBreak", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET / HTTP/1.1\r\nX-Injected: 1\r\nX:")},
+	    {"VerbWithLineFeedOnly", nullptr, nullptr, Good, nullptr, nullptr, TEXT("POST\nX-Injected: 1")},
+	    {"VerbWithBlank", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET /elsewhere")},
+	    {"VerbWithSeparator", nullptr, nullptr, Good, nullptr, nullptr, TEXT("GET:")},
+	    {"VerbOutsideAscii", nullptr, nullptr, Good, nullptr, nullptr, TEXT("P\u00D6ST")},
+	    {"EmptyVerb", nullptr, nullptr, Good, nullptr, nullptr, TEXT("")},
 	};
 	for (const FRefusalCase& Case : Cases)
 	{
@@ -220,7 +234,7 @@ TEST_F(HttpRequest, RefusedStartCompletesInsideProcessRequestWithoutConnectionOr
 			}
 		}
 		FCompletion Completion;
-		const FHttpRequestRef Request = MakeRequest(Case.URL, TEXT("POST"), Completion);
+		const FHttpRequestRef Request = MakeRequest(Case.URL, Case.Verb, Completion);
 		if (Case.HeaderName)
 		{
 			Request->SetHeader(Case.HeaderName, Case.HeaderValue);
@@ -314,6 +328,8 @@ TEST_F(HttpRequest, StartingAgainWhileInFlightIsRefusedAndSetUpDoesNotChange)
 	const FHttpRequestRef Request = MakeRequest(Url("/slow"), TEXT("GET"), Completion);
 	ASSERT_TRUE(Request->ProcessRequest());
 	EXPECT_FALSE(Request->ProcessRequest());
+	EXPECT_EQ(Completion.Calls, 0) << "the refused second start completes nothing";
+	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing) << "and leaves the first start running";
 	Request->SetURL(TEXT("http://127.0.0.1:1/elsewhere"));
 	EXPECT_EQ(Request->GetURL(), Url("/slow")) << "set-up is fixed while in flight";
 	ASSERT_TRUE(WaitFor(Completion));
@@ -384,6 +400,7 @@ TEST_F(HttpRequest, HandlerMayStartTheNextRequestFromItsCompletion)
 TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
 {
 	Service->ScriptReply("/burst", FScriptedReply{.Status = 200});
+	const FHttpManager& Manager = FHttpModule::Get().GetHttpManager();
 	for (const bool bLimited : {false, true})
 	{
 		// The least time there is: each frame delivers one completion, the first, and leaves the rest.
@@ -398,19 +415,82 @@ TEST_F(HttpRequest, DeliveryTimePerTickSpreadsABurstOverFramesInOrder)
 			Requests.back()->OnProcessRequestComplete().BindLambda(
 			    [&Order, Index](FHttpRequestPtr, FHttpResponsePtr, bool) { Order.push_back(Index); });
 			ASSERT_TRUE(Requests.back()->ProcessRequest());
-			// One at a time, so that the transfers end in the order they were started.
-			ASSERT_TRUE(
-			    TickEngineUntil([&]() { return Service->GetRequestCount() == static_cast<size_t>(Index + 1); }));
-			FPlatformProcess::Sleep(0.05f);
+			// One at a time, so that the transfers end in the order they were started, and without
+			// frames, so that all three replies wait together.
+			ASSERT_TRUE(WaitWithoutTicking([&]() { return Manager.GetNumAwaitingDelivery() == Index + 1; }));
 		}
-		ASSERT_TRUE(Order.size() <= 2u) << "the frames that waited for the server delivered what had ended";
-		const size_t Before = Order.size();
-		// Let the last transfer end too, then see how one frame delivers what is waiting.
-		FPlatformProcess::Sleep(0.2f);
-		GEngineLoop.Tick();
-		EXPECT_EQ(Order.size(), bLimited ? std::min<size_t>(Before + 1, 3u) : 3u);
-		ASSERT_TRUE(TickEngineUntil([&]() { return Order.size() == 3u; }));
+		ASSERT_TRUE(Order.empty()) << "no frame ran, so nothing was delivered";
+		// A frame that finds the HTTP thread handing over takes nothing and leaves it to the next one
+		// (it never waits for that thread): run frames until one has taken the burst.
+		ASSERT_TRUE(TickEngineUntil([&]() { return !Order.empty(); }));
+		EXPECT_EQ(Order.size(), bLimited ? 1u : 3u) << "the frame that took the burst";
+		EXPECT_EQ(Manager.GetNumAwaitingDelivery(), bLimited ? 2 : 0) << "what it left for the next frames";
+		while (bLimited && Order.size() < 3u)
+		{
+			const size_t Before = Order.size();
+			GEngineLoop.Tick();
+			ASSERT_EQ(Order.size(), Before + 1) << "each further frame delivers the next one";
+		}
 		EXPECT_EQ(Order, (std::vector<int32>{0, 1, 2})) << "in the order the transfers ended";
 	}
+}
+/**
+ * Starts the engine in this process with no thread to be had while the HTTP module starts. Runs in a
+ * child process; true when every start is then refused and completed inside ProcessRequest.
+ */
+bool StartWithoutAnHttpThread()
+{
+	pthread_attr_t Saved;
+	pthread_attr_t Unusable;
+	pthread_getattr_default_np(&Saved);
+	pthread_attr_init(&Unusable);
+	// A stack larger than the address space: every thread made with the default attributes fails.
+	pthread_attr_setstacksize(&Unusable, size_t{1} << 60);
+	pthread_setattr_default_np(&Unusable);
+	bool bThreadsFail = false;
+	try
+	{
+		std::thread([]() {}).join();
+	}
+	catch (const std::system_error&)
+	{
+		bThreadsFail = true;
+	}
+	FEngineTestEnvironment::EnsureStarted();
+	const bool bHttpEnabled = FHttpModule::Get().IsHttpEnabled();
+	pthread_setattr_default_np(&Saved);
+	pthread_attr_destroy(&Unusable);
+	pthread_attr_destroy(&Saved);
+	if (!bThreadsFail)
+	{
+		std::fprintf(stderr, "threads could still be made\n");
+		return false;
+	}
+
+	int32 Calls = 0;
+	bool bConnected = true;
+	FHttpResponsePtr Response;
+	const FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(TEXT("http://127.0.0.1:1/login"));
+	Request->OnProcessRequestComplete().BindLambda(
+	    [&](FHttpRequestPtr, FHttpResponsePtr InResponse, bool bInConnected)
+	    {
+		    ++Calls;
+		    Response = InResponse;
+		    bConnected = bInConnected;
+	    });
+	const bool bStarted = Request->ProcessRequest();
+	const int32 CallsInside = Calls;
+	GEngineLoop.Exit();
+	std::fprintf(stderr, "HTTP enabled: %d, started: %d, completions inside the start: %d, connected: %d\n",
+	             bHttpEnabled, bStarted, CallsInside, bConnected);
+	return !bHttpEnabled && !bStarted && CallsInside == 1 && !bConnected && !Response.IsValid();
+}
+
+TEST(HttpRequestDeathTest, EveryStartIsRefusedWhenTheHttpThreadCannotStart)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(std::exit(StartWithoutAnHttpThread() ? 0 : 1), testing::ExitedWithCode(0),
+	            "HTTP enabled: 0, started: 0, completions inside the start: 1, connected: 0");
 }
 } // namespace

@@ -1,5 +1,6 @@
 // What a real network does to requests: nobody listening, a reply cut short, no reply at all, a
-// certificate nobody trusts, a very large body. Every request ends in exactly one completion.
+// certificate nobody trusts, a very large body, a body over the limit. Every request ends in
+// exactly one completion.
 
 #include "HttpTestFixture.h"
 #include "LoopbackPort.h"
@@ -92,5 +93,51 @@ TEST_F(HttpTransportFault, TenMebibyteBodyArrivesWhole)
 	EXPECT_EQ(Completion.Response->GetContentLength(), Big.size());
 	EXPECT_TRUE(BodyOf(Completion.Response) == Big) << "every byte in its place";
 	EXPECT_EQ(Completion.Response->GetContentAsString().Len(), static_cast<int32>(Big.size()));
+}
+
+struct FBodyLimitCase
+{
+	const char* Name;
+	const TCHAR* Limit;
+	size_t BodyBytes;
+	bool bChunked;
+	bool bConnected;
+};
+
+TEST_F(HttpTransportFault, BodyLongerThanTheLimitFailsItsRequestOnce)
+{
+	const FBodyLimitCase Cases[] = {
+	    {"AtTheLimit", TEXT("1000"), 1000, false, true},
+	    {"AtTheLimitInChunks", TEXT("1000"), 1000, true, true},
+	    {"OneByteOverWithItsLength", TEXT("1000"), 1001, false, false},
+	    {"OneByteOverInChunks", TEXT("1000"), 1001, true, false},
+	    {"FarOverInChunks", TEXT("1000"), 4 * 1024 * 1024, true, false},
+	    {"NoLimit", TEXT("0"), 100 * 1000, true, true},
+	};
+	for (const FBodyLimitCase& Case : Cases)
+	{
+		FScopedSettings Local;
+		Local.SetHttp(TEXT("HttpMaxResponseBodySize"), Case.Limit);
+		const std::string Body(Case.BodyBytes, 'b');
+		Service->ClearScripts();
+		Service->ScriptReply("/body", FScriptedReply{.Status = 200, .Body = Body, .bChunked = Case.bChunked});
+		FCompletion Completion;
+		const FHttpRequestRef Request = MakeRequest(Url("/body"), TEXT("GET"), Completion);
+		ASSERT_TRUE(Request->ProcessRequest()) << Case.Name;
+		ASSERT_TRUE(WaitFor(Completion)) << Case.Name;
+		EXPECT_EQ(Completion.bConnected, Case.bConnected) << Case.Name;
+		EXPECT_EQ(Request->GetStatus(), Case.bConnected ? EHttpRequestStatus::Succeeded : EHttpRequestStatus::Failed)
+		    << Case.Name;
+		if (Case.bConnected)
+		{
+			EXPECT_TRUE(BodyOf(Completion.Response) == Body) << Case.Name << ": the body arrived whole";
+		}
+		else
+		{
+			EXPECT_LE(BodyOf(Completion.Response).size(), 1000u) << Case.Name << ": nothing beyond the limit is kept";
+		}
+		TickEngineFor(0.1);
+		EXPECT_EQ(Completion.Calls, 1) << Case.Name;
+	}
 }
 } // namespace

@@ -180,6 +180,11 @@ bool FSchoolService::Start()
 
 void FSchoolService::Stop()
 {
+	// Stopped already, or never served: the destructor stops again after an explicit stop.
+	if (!ListenThread.joinable())
+	{
+		return;
+	}
 	{
 		std::lock_guard Lock(Mutex);
 		bStopping = true;
@@ -319,6 +324,23 @@ void FSchoolService::Handle(const std::string& Path, const httplib::Request& Req
 				                              Sink.write(Body.data() + Offset, std::min(Length, Body.size() - Offset));
 				                              return true;
 			                              });
+		}
+		else if (Script.bChunked)
+		{
+			const std::string Body = Script.Body;
+			Response.set_chunked_content_provider(Script.ContentType,
+			                                      [Body](size_t Offset, httplib::DataSink& Sink)
+			                                      {
+				                                      // Small chunks, so that the client sees the body piece by piece.
+				                                      constexpr size_t ChunkBytes = 512;
+				                                      if (Offset < Body.size())
+				                                      {
+					                                      return Sink.write(Body.data() + Offset,
+					                                                        std::min(ChunkBytes, Body.size() - Offset));
+				                                      }
+				                                      Sink.done();
+				                                      return true;
+			                                      });
 		}
 		else
 		{

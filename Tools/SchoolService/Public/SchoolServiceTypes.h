@@ -42,6 +42,8 @@ struct FScriptedReply
 	/** How long to wait before answering. */
 	std::chrono::milliseconds Delay{0};
 	EReplyFault Fault = EReplyFault::None;
+	/** Send the body in small chunks (chunked transfer coding), without announcing its length first. */
+	bool bChunked = false;
 	/** Applies only to requests whose raw body contains this text; empty for every request. */
 	std::string WhenBodyContains{};
 	/** Answers one request and is then used up; otherwise it answers every matching request. */

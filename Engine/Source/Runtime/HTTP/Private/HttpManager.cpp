@@ -9,7 +9,23 @@ FHttpManager::FHttpManager() = default;
 
 FHttpManager::~FHttpManager()
 {
+	checkf(DeliveryDepth == 0, TEXT("The HTTP manager was deleted while it delivered completions; use Destroy"));
 	Shutdown();
+}
+
+void FHttpManager::Destroy(std::unique_ptr<FHttpManager> Manager)
+{
+	if (!Manager)
+	{
+		return;
+	}
+	Manager->Shutdown();
+	if (Manager->DeliveryDepth > 0)
+	{
+		// The tick below us still runs in this object; it deletes it once it has unwound.
+		Manager->bDestroyWhenDelivered = true;
+		Manager.release();
+	}
 }
 
 bool FHttpManager::Initialize()
@@ -47,7 +63,7 @@ void FHttpManager::AddThreadedRequest(const TSharedRef<FCurlHttpRequest, ESPMode
 	checkf(Thread, TEXT("A request was started on an HTTP manager that is not running"));
 	checkf(IsInGameThread(), TEXT("A request to %s was started off the game thread"), *Request->GetURL());
 	ActiveRequests.emplace(Request.Get(), Request);
-	Thread->AddRequest(Request.Get(), !bDelivering);
+	Thread->AddRequest(Request.Get(), DeliveryDepth == 0);
 }
 
 void FHttpManager::SetMaxConnectionsPerServer(int32 MaxConnections)
@@ -56,6 +72,11 @@ void FHttpManager::SetMaxConnectionsPerServer(int32 MaxConnections)
 	{
 		Thread->SetMaxConnectionsPerServer(MaxConnections > 0 ? MaxConnections : 0);
 	}
+}
+
+int32 FHttpManager::GetNumAwaitingDelivery() const
+{
+	return static_cast<int32>(Finished.size()) + (Thread ? Thread->GetNumFinished() : 0);
 }
 
 bool FHttpManager::Tick(float DeltaSeconds)
@@ -70,8 +91,9 @@ bool FHttpManager::Tick(float DeltaSeconds)
 
 	const double Start = MaxDeliveryTimePerTick > 0.0f ? FPlatformTime::Seconds() : 0.0;
 	bool bFirst = true;
-	bDelivering = true;
-	while (!Finished.empty())
+	++DeliveryDepth;
+	// A handler that shuts the manager down takes the thread away and empties Finished: nothing more is delivered.
+	while (Thread && !Finished.empty())
 	{
 		if (!bFirst && MaxDeliveryTimePerTick > 0.0f && FPlatformTime::Seconds() - Start >= MaxDeliveryTimePerTick)
 		{
@@ -90,8 +112,17 @@ bool FHttpManager::Tick(float DeltaSeconds)
 		ActiveRequests.erase(Found);
 		Request->FinishRequest();
 	}
-	bDelivering = false;
-	// A handler may have shut the engine down.
+	--DeliveryDepth;
+	if (bDestroyWhenDelivered)
+	{
+		// The module let go of the manager during a handler; the ticker already forgot this tick.
+		if (DeliveryDepth == 0)
+		{
+			delete this;
+		}
+		return false;
+	}
+	// A handler may have shut the manager down.
 	if (Thread)
 	{
 		Thread->Wake();

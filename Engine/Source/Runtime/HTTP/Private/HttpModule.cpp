@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 
 IMPLEMENT_MODULE(FHttpModule, HTTP)
 
@@ -50,11 +51,8 @@ void FHttpModule::StartupModule()
 void FHttpModule::ShutdownModule()
 {
 	GRunningModule = nullptr;
-	if (HttpManager)
-	{
-		HttpManager->Shutdown();
-		HttpManager.reset();
-	}
+	// A completion handler may be shutting the engine down: the manager's tick is then still running.
+	FHttpManager::Destroy(std::move(HttpManager));
 	FCurlEasyHandlePool::Get().Empty();
 	curl_global_cleanup();
 }
@@ -67,6 +65,9 @@ void FHttpModule::UpdateConfigs()
 	GConfig->GetFloat(HttpSection, TEXT("HttpTimeout"), Read.HttpTimeout, GEngineIni);
 	GConfig->GetFloat(HttpSection, TEXT("HttpConnectionTimeout"), Read.HttpConnectionTimeout, GEngineIni);
 	GConfig->GetInt(HttpSection, TEXT("HttpMaxConnectionsPerServer"), Read.HttpMaxConnectionsPerServer, GEngineIni);
+	// Read as a double: the configuration has no 64-bit integers, and every size up to 2^53 bytes is exact.
+	double MaxResponseBodySize = static_cast<double>(Read.HttpMaxResponseBodySize);
+	GConfig->GetDouble(HttpSection, TEXT("HttpMaxResponseBodySize"), MaxResponseBodySize, GEngineIni);
 	GConfig->GetFloat(HttpSection, TEXT("HttpMaxDeliveryTimePerTick"), Read.HttpMaxDeliveryTimePerTick, GEngineIni);
 	GConfig->GetArray(HttpSection, TEXT("AllowedDomains"), Read.AllowedDomains, GEngineIni);
 	Read.AllowedDomains.RemoveAll([](const FString& Domain) { return Domain.TrimStartAndEnd().IsEmpty(); });
@@ -74,6 +75,11 @@ void FHttpModule::UpdateConfigs()
 	Read.HttpConnectionTimeout = std::max(Read.HttpConnectionTimeout, 0.0f);
 	Read.HttpMaxConnectionsPerServer = std::max(Read.HttpMaxConnectionsPerServer, 0);
 	Read.HttpMaxDeliveryTimePerTick = std::max(Read.HttpMaxDeliveryTimePerTick, 0.0f);
+	// Bodies beyond what an array holds fail anyway; negative sizes mean no limit, as 0 does.
+	Read.HttpMaxResponseBodySize =
+	    MaxResponseBodySize > 0.0
+	        ? static_cast<int64>(std::min(MaxResponseBodySize, static_cast<double>(std::numeric_limits<int32>::max())))
+	        : 0;
 	// Without a running manager nothing could ever complete: refuse every start instead.
 	Read.bEnableHttp = Read.bEnableHttp && HttpManager != nullptr;
 	Settings = Read;

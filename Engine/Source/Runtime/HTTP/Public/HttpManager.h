@@ -27,8 +27,17 @@ public:
 
 	/** Starts the HTTP thread and registers the tick with the core ticker; false when the thread cannot start. */
 	bool Initialize();
-	/** Unregisters the tick, stops the HTTP thread and drops every request in flight without completing it. */
+	/**
+	 * Unregisters the tick, stops the HTTP thread and drops every request in flight without completing
+	 * it. Called from a completion handler, it also ends the tick that runs the handler: the
+	 * completions still waiting in that tick are dropped too.
+	 */
 	void Shutdown();
+	/**
+	 * Shuts Manager down and deletes it. When a completion handler of Manager's tick asked for this
+	 * (a game that quits from a completion), the deletion waits until that tick has unwound.
+	 */
+	static void Destroy(std::unique_ptr<FHttpManager> Manager);
 
 	/** Delivers the completions the HTTP thread has finished. Game thread. */
 	bool Tick(float DeltaSeconds);
@@ -37,6 +46,11 @@ public:
 	void AddThreadedRequest(const TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe>& Request);
 	/** Started requests that have not completed yet. */
 	int32 GetNumActiveRequests() const { return static_cast<int32>(ActiveRequests.size()); }
+	/**
+	 * Started requests whose transfers have ended and whose completions wait for a tick to deliver
+	 * them, whether the HTTP thread still holds them or a tick has taken them. Game thread; takes no lock.
+	 */
+	int32 GetNumAwaitingDelivery() const;
 
 	/** Applies to connections opened from now on; 0 for no limit. */
 	void SetMaxConnectionsPerServer(int32 MaxConnections);
@@ -54,6 +68,11 @@ private:
 	std::vector<FCurlHttpRequest*> TakenScratch;
 	FTSTicker::FDelegateHandle TickerHandle;
 	float MaxDeliveryTimePerTick = 0.0f;
-	/** While completions are delivered, requests their handlers start share one wake-up of the HTTP thread. */
-	bool bDelivering = false;
+	/**
+	 * Ticks delivering completions right now (a handler may run frames of its own). Meanwhile requests
+	 * that handlers start share one wake-up of the HTTP thread, and the manager is not deleted.
+	 */
+	int32 DeliveryDepth = 0;
+	/** Destroy was called while a tick delivered: the outermost tick deletes the manager as it returns. */
+	bool bDestroyWhenDelivered = false;
 };

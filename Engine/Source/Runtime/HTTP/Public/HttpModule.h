@@ -43,6 +43,8 @@ public:
 	float GetHttpConnectionTimeout() const { return Settings.HttpConnectionTimeout; }
 	/** Most connections open at once to one server; 0 for no limit. */
 	int32 GetHttpMaxConnectionsPerServer() const { return Settings.HttpMaxConnectionsPerServer; }
+	/** Most bytes a response body may have; a longer one fails its request (not connected). 0 for no limit. */
+	int64 GetHttpMaxResponseBodySize() const { return Settings.HttpMaxResponseBodySize; }
 	const TArray<FString>& GetAllowedDomains() const { return Settings.AllowedDomains; }
 
 private:
@@ -54,6 +56,7 @@ private:
 		float HttpTimeout = 180.0f;
 		float HttpConnectionTimeout = 30.0f;
 		int32 HttpMaxConnectionsPerServer = 16;
+		int64 HttpMaxResponseBodySize = 64ll * 1024 * 1024;
 		float HttpMaxDeliveryTimePerTick = 0.0f;
 		TArray<FString> AllowedDomains;
 	};

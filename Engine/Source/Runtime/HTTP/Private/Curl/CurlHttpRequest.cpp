@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -20,6 +21,26 @@ bool IsHeaderNameValid(const FString& Name)
 {
 	return !Name.IsEmpty() && !HasLineBreak(Name) && !Name.Contains(TEXT(":"), ESearchCase::CaseSensitive) &&
 	       !Name.Contains(TEXT(" "), ESearchCase::CaseSensitive);
+}
+
+/** Whether Text is an HTTP token, all a method may be: anything else would rewrite the request line. */
+bool IsToken(const FString& Text)
+{
+	if (Text.IsEmpty())
+	{
+		return false;
+	}
+	for (const TCHAR Ch : Text)
+	{
+		const bool bLetterOrDigit =
+		    (Ch >= u'A' && Ch <= u'Z') || (Ch >= u'a' && Ch <= u'z') || (Ch >= u'0' && Ch <= u'9');
+		constexpr std::basic_string_view<TCHAR> Symbols = TEXT("!#$%&'*+-.^_`|~");
+		if (!bLetterOrDigit && Symbols.find(Ch) == Symbols.npos)
+		{
+			return false;
+		}
+	}
+	return true;
 }
 
 long SecondsToMilliseconds(float Seconds)
@@ -91,6 +112,11 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 		OutError = TEXT("its URL is not an absolute http or https URL");
 		return false;
 	}
+	if (!IsToken(Verb))
+	{
+		OutError = TEXT("its verb is not an HTTP token");
+		return false;
+	}
 	for (const FHeader& Header : Headers)
 	{
 		// A line break would let a value smuggle further headers into the request.
@@ -130,10 +156,11 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 		return false;
 	}
 
-	Response = MakeShared<FCurlHttpResponse, ESPMode::ThreadSafe>(URL);
+	const FHttpModule& Module = FHttpModule::Get();
+	const int64 MaxBodySize = Module.GetHttpMaxResponseBodySize();
+	Response = MakeShared<FCurlHttpResponse, ESPMode::ThreadSafe>(URL, static_cast<uint64>(MaxBodySize));
 	TransferResult = CURLE_OK;
 	ErrorBuffer[0] = 0;
-	const FHttpModule& Module = FHttpModule::Get();
 	const std::string Utf8Url = FStringToUTF8(URL);
 	bool bOk = curl_easy_setopt(EasyHandle, CURLOPT_URL, Utf8Url.c_str()) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -152,6 +179,9 @@ bool FCurlHttpRequest::SetupTransfer(FString& OutError)
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_WRITEDATA, this) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_HEADERFUNCTION, &FCurlHttpRequest::ReceiveHeader) == CURLE_OK;
 	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_HEADERDATA, this) == CURLE_OK;
+	// Ends the transfer as soon as the announced length is too long; bodies without one are held to
+	// the limit as they arrive (ReceiveContent).
+	bOk &= curl_easy_setopt(EasyHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodySize)) == CURLE_OK;
 
 	const bool bSendsBody = Verb != TEXT("GET") && Verb != TEXT("HEAD");
 	if (Verb == TEXT("GET"))
@@ -211,7 +241,12 @@ void FCurlHttpRequest::OnTransferDone(CURLcode Result)
 void FCurlHttpRequest::FinishRequest()
 {
 	const bool bConnected = TransferResult == CURLE_OK;
-	if (!bConnected)
+	if (TransferResult == CURLE_FILESIZE_EXCEEDED || (Response.IsValid() && Response->HasExceededMaxContent()))
+	{
+		UE_LOG(LogHttp, Log, TEXT("A request to %s failed: its response body is longer than HttpMaxResponseBodySize"),
+		       *URL);
+	}
+	else if (!bConnected)
 	{
 		UE_LOG(LogHttp, Log, TEXT("A request to %s failed: %hs"), *URL,
 		       ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(TransferResult));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <strings.h>
 
@@ -15,8 +16,9 @@ namespace
 constexpr uint64 MaxReservedContentBytes = 64ull * 1024 * 1024;
 } // namespace
 
-FCurlHttpResponse::FCurlHttpResponse(const FString& InURL)
+FCurlHttpResponse::FCurlHttpResponse(const FString& InURL, uint64 InMaxContentBytes)
     : URL(InURL)
+    , MaxContentBytes(InMaxContentBytes)
 {
 }
 
@@ -69,8 +71,19 @@ void FCurlHttpResponse::ReceiveHeaderLine(const char* Line, size_t Length)
 	if (Length > ContentLengthSize && strncasecmp(Line, ContentLength, ContentLengthSize) == 0)
 	{
 		const std::string Value(Line + ContentLengthSize, Length - ContentLengthSize);
-		const uint64 Declared = std::strtoull(Value.c_str(), nullptr, 10);
-		Content.Reserve(static_cast<int32>(std::min(Declared, MaxReservedContentBytes)));
+		uint64 Reserved = std::min<uint64>(std::strtoull(Value.c_str(), nullptr, 10), MaxReservedContentBytes);
+		if (MaxContentBytes > 0)
+		{
+			Reserved = std::min(Reserved, MaxContentBytes);
+		}
+		try
+		{
+			Content.Reserve(static_cast<int32>(Reserved));
+		}
+		catch (const std::bad_alloc&)
+		{
+			// Only a saving; the body still arrives piece by piece.
+		}
 	}
 	// Kept as the bytes came: the HTTP thread does not build text the game thread may never ask for.
 	RawHeaders.append(Line, Length);
@@ -79,10 +92,24 @@ void FCurlHttpResponse::ReceiveHeaderLine(const char* Line, size_t Length)
 
 bool FCurlHttpResponse::ReceiveContent(const char* Data, size_t Length)
 {
+	const uint64 Kept = static_cast<uint64>(Content.Num());
+	if (MaxContentBytes > 0 && Length > MaxContentBytes - Kept)
+	{
+		bExceededMaxContent = true;
+		return false;
+	}
 	if (Length > static_cast<size_t>(std::numeric_limits<int32>::max() - Content.Num()))
 	{
 		return false;
 	}
-	Content.Append(reinterpret_cast<const uint8*>(Data), static_cast<int32>(Length));
+	// An exception must not cross curl's C frames; a body we cannot hold fails its transfer instead.
+	try
+	{
+		Content.Append(reinterpret_cast<const uint8*>(Data), static_cast<int32>(Length));
+	}
+	catch (const std::bad_alloc&)
+	{
+		return false;
+	}
 	return true;
 }

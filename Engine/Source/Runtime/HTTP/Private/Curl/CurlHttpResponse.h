@@ -11,7 +11,8 @@
 class FCurlHttpResponse final : public IHttpResponse
 {
 public:
-	explicit FCurlHttpResponse(const FString& InURL);
+	/** InMaxContentBytes: the most body bytes it takes; 0 for no limit. */
+	FCurlHttpResponse(const FString& InURL, uint64 InMaxContentBytes);
 
 	FString GetURL() const override { return URL; }
 	FString GetHeader(const FString& HeaderName) const override;
@@ -24,12 +25,19 @@ public:
 
 	/** HTTP thread: one header line as curl hands it over, line end included. */
 	void ReceiveHeaderLine(const char* Line, size_t Length);
-	/** HTTP thread: the next piece of the body; false when the body would outgrow what an array can hold. */
+	/**
+	 * HTTP thread: the next piece of the body. False, and the piece is not kept, when the body would
+	 * outgrow the limit or what an array can hold, or its memory cannot be had.
+	 */
 	bool ReceiveContent(const char* Data, size_t Length);
 	void SetResponseCode(int32 Code) { ResponseCode = Code; }
+	/** Whether the body outgrew the limit the response was made with. */
+	bool HasExceededMaxContent() const { return bExceededMaxContent; }
 
 private:
 	FString URL;
+	uint64 MaxContentBytes = 0;
+	bool bExceededMaxContent = false;
 	int32 ResponseCode = 0;
 	/** The header lines of the reply, as received, each ended by a line feed. */
 	std::string RawHeaders;

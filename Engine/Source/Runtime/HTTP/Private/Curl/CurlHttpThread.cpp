@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <system_error>
+
 namespace
 {
 /** Longest sleep when nothing happens; curl wakes sooner for its own timers and we wake it for new work. */
@@ -26,7 +28,17 @@ bool FCurlHttpThread::Start()
 	}
 	curl_multi_setopt(Multi, CURLMOPT_MAXCONNECTS, MaxIdleConnections);
 	bStopping = false;
-	Thread = std::thread([this]() { Run(); });
+	try
+	{
+		Thread = std::thread([this]() { Run(); });
+	}
+	catch (const std::system_error&)
+	{
+		// No thread to be had (too many threads, no memory): the caller refuses every request instead.
+		curl_multi_cleanup(Multi);
+		Multi = nullptr;
+		return false;
+	}
 	return true;
 }
 
@@ -44,6 +56,7 @@ void FCurlHttpThread::Stop()
 	std::scoped_lock Lock(IncomingMutex, FinishedMutex);
 	Incoming.clear();
 	Finished.clear();
+	NumFinished.store(0, std::memory_order_relaxed);
 }
 
 void FCurlHttpThread::AddRequest(FCurlHttpRequest* Request, bool bWakeNow)
@@ -89,7 +102,7 @@ void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 {
 	// Called every frame: the flag spares the lock when nothing has ended. The game thread must not
 	// wait on a thread the scheduler may have put aside, so a busy lock means "next frame".
-	if (!bAnyFinished.load(std::memory_order_acquire))
+	if (NumFinished.load(std::memory_order_acquire) == 0)
 	{
 		return;
 	}
@@ -98,7 +111,7 @@ void FCurlHttpThread::TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished)
 	{
 		OutFinished.insert(OutFinished.end(), Finished.begin(), Finished.end());
 		Finished.clear();
-		bAnyFinished.store(false, std::memory_order_relaxed);
+		NumFinished.store(0, std::memory_order_relaxed);
 	}
 }
 
@@ -127,7 +140,7 @@ void FCurlHttpThread::Run()
 			std::lock_guard Lock(FinishedMutex);
 			Finished.insert(Finished.end(), Ended.begin(), Ended.end());
 			Ended.clear();
-			bAnyFinished.store(true, std::memory_order_release);
+			NumFinished.store(static_cast<int32>(Finished.size()), std::memory_order_release);
 		}
 		{
 			std::lock_guard Lock(IncomingMutex);

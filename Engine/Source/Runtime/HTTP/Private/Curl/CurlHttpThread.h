@@ -25,6 +25,7 @@ public:
 	FCurlHttpThread(const FCurlHttpThread&) = delete;
 	FCurlHttpThread& operator=(const FCurlHttpThread&) = delete;
 
+	/** Starts the HTTP thread; false when curl or the system cannot provide what it needs. */
 	bool Start();
 	/** Ends every transfer at once (the requests are abandoned, not finished) and joins the thread. */
 	void Stop();
@@ -41,6 +42,8 @@ public:
 	 * Never waits: while the HTTP thread is handing over, it takes nothing and the next call does.
 	 */
 	void TakeFinished(std::vector<FCurlHttpRequest*>& OutFinished);
+	/** Requests whose transfers have ended and that TakeFinished has not taken yet; takes no lock. */
+	int32 GetNumFinished() const { return NumFinished.load(std::memory_order_acquire); }
 	/** Takes effect on the HTTP thread's next round; 0 for no limit. */
 	void SetMaxConnectionsPerServer(int32 MaxConnections) { PendingMaxConnections = MaxConnections; }
 
@@ -64,8 +67,8 @@ private:
 	/** Guards Finished; separate, so that handing requests in never waits for finished ones going out. */
 	std::mutex FinishedMutex;
 	std::vector<FCurlHttpRequest*> Finished;
-	/** Set with Finished; read without the lock. */
-	std::atomic<bool> bAnyFinished{false};
+	/** The size of Finished, set with it; read without the lock. */
+	std::atomic<int32> NumFinished{0};
 
 	/** Transfers in the multi handle; the HTTP thread's alone. */
 	std::unordered_set<FCurlHttpRequest*> Running;

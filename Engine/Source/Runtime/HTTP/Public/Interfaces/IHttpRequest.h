@@ -62,7 +62,10 @@ public:
 	/**
 	 * Starts the request and returns at once. Returns false when the start is refused (HTTP turned
 	 * off, an empty URL, a domain the settings do not allow, a set-up that failed); the completion
-	 * has then already run, not connected and without a response.
+	 * has then already run, not connected and without a response. The one exception: starting a
+	 * request that is still in flight also returns false, but runs no completion and leaves the
+	 * request as it is; it completes once, when its first start ends. (Under bUseNullHttp every
+	 * start is accepted and nothing ever completes.)
 	 */
 	virtual bool ProcessRequest() = 0;
 	virtual FHttpRequestCompleteDelegate& OnProcessRequestComplete() = 0;
