@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -34,17 +35,41 @@ struct FGameRun
 	std::string Err;
 };
 
+/** Strings laid out as the null-terminated array that exec and spawn take; it points into itself. */
+class FCStringArray
+{
+public:
+	explicit FCStringArray(std::vector<std::string> InStrings)
+	    : Strings(std::move(InStrings))
+	{
+		for (std::string& String : Strings)
+		{
+			Pointers.push_back(String.data());
+		}
+		Pointers.push_back(nullptr);
+	}
+	FCStringArray(const FCStringArray&) = delete;
+	FCStringArray& operator=(const FCStringArray&) = delete;
+
+	char* const* Get() const { return Pointers.data(); }
+
+private:
+	std::vector<std::string> Strings;
+	std::vector<char*> Pointers;
+};
+
+/** The game executable followed by Arguments. */
+std::vector<std::string> GameCommandLine(const std::vector<std::string>& Arguments)
+{
+	std::vector<std::string> CommandLine = {KORVANTHADE_GAME_EXECUTABLE};
+	CommandLine.insert(CommandLine.end(), Arguments.begin(), Arguments.end());
+	return CommandLine;
+}
+
 /** Runs the game with Arguments, extra environment entries ("NAME=value") and no terminal for input. */
 FGameRun RunGame(const std::vector<std::string>& Arguments, const std::vector<std::string>& Environment = {})
 {
-	std::vector<std::string> Argv = {KORVANTHADE_GAME_EXECUTABLE};
-	Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
-	std::vector<char*> ArgvPointers;
-	for (std::string& Arg : Argv)
-	{
-		ArgvPointers.push_back(Arg.data());
-	}
-	ArgvPointers.push_back(nullptr);
+	FCStringArray Argv(GameCommandLine(Arguments));
 	std::vector<std::string> Env;
 	for (char** Entry = environ; *Entry; ++Entry)
 	{
@@ -54,12 +79,7 @@ FGameRun RunGame(const std::vector<std::string>& Arguments, const std::vector<st
 		}
 	}
 	Env.insert(Env.end(), Environment.begin(), Environment.end());
-	std::vector<char*> EnvPointers;
-	for (std::string& Entry : Env)
-	{
-		EnvPointers.push_back(Entry.data());
-	}
-	EnvPointers.push_back(nullptr);
+	FCStringArray EnvArray(std::move(Env));
 
 	int OutPipe[2];
 	int ErrPipe[2];
@@ -75,8 +95,7 @@ FGameRun RunGame(const std::vector<std::string>& Arguments, const std::vector<st
 	posix_spawn_file_actions_addclose(&Actions, OutPipe[0]);
 	posix_spawn_file_actions_addclose(&Actions, ErrPipe[0]);
 	pid_t Child = -1;
-	const int Spawned =
-	    ::posix_spawn(&Child, Argv[0].c_str(), &Actions, nullptr, ArgvPointers.data(), EnvPointers.data());
+	const int Spawned = ::posix_spawn(&Child, Argv.Get()[0], &Actions, nullptr, Argv.Get(), EnvArray.Get());
 	posix_spawn_file_actions_destroy(&Actions);
 	::close(OutPipe[1]);
 	::close(ErrPipe[1]);
@@ -350,20 +369,13 @@ TEST(DemoGame, WhatTheServiceAndTheUserWroteIsPrintedHarmlessly)
 /** Runs the game on a pseudo-terminal, as a user at a terminal does, typing Input at its first prompt. */
 FGameRun RunGameAtTerminal(const std::vector<std::string>& Arguments, const std::string& Input)
 {
-	std::vector<std::string> Argv = {KORVANTHADE_GAME_EXECUTABLE};
-	Argv.insert(Argv.end(), Arguments.begin(), Arguments.end());
-	std::vector<char*> ArgvPointers;
-	for (std::string& Arg : Argv)
-	{
-		ArgvPointers.push_back(Arg.data());
-	}
-	ArgvPointers.push_back(nullptr);
+	FCStringArray Argv(GameCommandLine(Arguments));
 	int Terminal = -1;
 	const pid_t Child = ::forkpty(&Terminal, nullptr, nullptr, nullptr);
 	if (Child == 0)
 	{
 		::unsetenv("KORVANTHADE_PASSWORD");
-		::execv(ArgvPointers[0], ArgvPointers.data());
+		::execv(Argv.Get()[0], Argv.Get());
 		::_exit(127);
 	}
 	FGameRun Run;
