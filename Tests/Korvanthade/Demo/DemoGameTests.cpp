@@ -13,7 +13,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+// GCC 12 with the sanitizers warns inside libstdc++'s regex compiler about a value it does initialise.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
